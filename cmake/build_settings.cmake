@@ -1,0 +1,47 @@
+# Values compiled into the client. The defaults are the mainnet ones; the devnet preset
+# overrides them to point at the local chain (see devnet/ and CMakePresets.json).
+
+# The game contract address has no safe default: a wrong one would send entry payments to
+# somebody else. Every build names it (the devnet preset names the local deployment).
+set(CASCALUX_CONTRACT_ADDRESS "" CACHE STRING "Game contract address (0x + 40 hex digits)")
+
+# Built-in endpoint list, in the order offered to the player. The first is the default.
+# Chosen among public BNB Smart Chain mainnet endpoints that serve eth_getLogs and log
+# filters; the official bsc-dataseed nodes refuse eth_getLogs, so they come last.
+set(CASCALUX_RPC_ENDPOINTS
+    "https://bsc-rpc.publicnode.com"
+    "https://bsc.drpc.org"
+    "https://binance.llamarpc.com"
+    "https://bsc.meowrpc.com"
+    "https://1rpc.io/bnb"
+    "https://bsc-dataseed.bnbchain.org/"
+    "https://bsc-dataseed1.bnbchain.org/"
+    "https://bsc-dataseed2.bnbchain.org/"
+    "https://bsc-dataseed3.bnbchain.org/"
+    CACHE STRING "Built-in JSON-RPC endpoints (semicolon-separated)")
+
+# An extra certificate authority trusted for HTTPS, only for the devnet build (its TLS front
+# on loopback). Empty for every release build.
+set(CASCALUX_EXTRA_CA_FILE "" CACHE FILEPATH "Extra trusted CA (devnet only)")
+
+list(LENGTH CASCALUX_RPC_ENDPOINTS _endpoint_count)
+if(NOT _endpoint_count EQUAL 9)
+    message(FATAL_ERROR "CASCALUX_RPC_ENDPOINTS must list nine endpoints, got ${_endpoint_count}")
+endif()
+if(NOT CASCALUX_CONTRACT_ADDRESS MATCHES "^0x[0-9a-fA-F]+$")
+    message(FATAL_ERROR "CASCALUX_CONTRACT_ADDRESS must be 0x followed by 40 hex digits")
+endif()
+string(LENGTH "${CASCALUX_CONTRACT_ADDRESS}" _address_length)
+if(NOT _address_length EQUAL 42)
+    message(FATAL_ERROR "CASCALUX_CONTRACT_ADDRESS must be 0x followed by 40 hex digits")
+endif()
+
+set(CASCALUX_RPC_ENDPOINTS_CXX "")
+foreach(url IN LISTS CASCALUX_RPC_ENDPOINTS)
+    string(APPEND CASCALUX_RPC_ENDPOINTS_CXX "    QStringLiteral(\"${url}\"),\n")
+endforeach()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/build_settings.h.in
+               ${CMAKE_BINARY_DIR}/generated/cascalux/build_settings.h @ONLY)
+
+add_library(cascalux_build_settings INTERFACE)
+target_include_directories(cascalux_build_settings INTERFACE ${CMAKE_BINARY_DIR}/generated)
