@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace cascalux::crypto {
+
+// Bytes from the operating system's cryptographically secure source.
+QByteArray secureRandomBytes(qsizetype count);
+
+// A random version-4 UUID in lower case with dashes, e.g. "1b4e28ba-2fa1-41d2-883f-0016d3cca427".
+QString randomUuidV4();
+
+} // namespace cascalux::crypto
