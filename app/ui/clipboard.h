@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+namespace cascalux::ui {
+
+// Puts the text on the system clipboard.
+void copyToClipboard(const QString& text);
+
+} // namespace cascalux::ui

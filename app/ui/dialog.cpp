@@ -1,0 +1,191 @@
+#include "app/ui/dialog.h"
+
+#include "app/ui/notice_overlay.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <qcoro/qcorosignal.h>
+
+namespace cascalux::ui {
+
+namespace {
+
+constexpr int kWindowMargin = 24;
+constexpr int kMaxPanelWidth = 560;
+constexpr QRgb kBarrier = 0xB0000000;
+
+} // namespace
+
+Dialog::Dialog(const QWidget* anyWidgetInWindow)
+    : QWidget(anyWidgetInWindow->window())
+    , panel_(new QFrame(this))
+    , panelLayout_(new QVBoxLayout(panel_))
+    , title_(new QLabel(panel_))
+    , scroll_(new QScrollArea(panel_))
+    , actions_(new QHBoxLayout) {
+    setFocusPolicy(Qt::StrongFocus);
+    panel_->setObjectName(QStringLiteral("dialogPanel"));
+    panel_->setStyleSheet(QStringLiteral("QFrame#dialogPanel { background-color: #121212; "
+                                         "border: 1px solid %1; border-radius: 12px; }")
+                              .arg(QColor::fromRgba(theme::kYellow).name()));
+    panelLayout_->setContentsMargins(20, 18, 20, 12);
+    panelLayout_->setSpacing(12);
+
+    title_->setObjectName(QStringLiteral("dialogTitle"));
+    title_->setAlignment(Qt::AlignCenter);
+    title_->setWordWrap(true);
+    title_->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 14pt;")
+                              .arg(QColor::fromRgba(theme::kYellow).name()));
+    title_->hide();
+    panelLayout_->addWidget(title_);
+
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget "
+                                          "{ background-color: #121212; }"));
+    panelLayout_->addWidget(scroll_, 1);
+
+    actions_->addStretch();
+    panelLayout_->addLayout(actions_);
+
+    parentWidget()->installEventFilter(this);
+    hide();
+}
+
+void Dialog::setTitle(const QString& title) {
+    title_->setText(title);
+    title_->setVisible(!title.isEmpty());
+}
+
+void Dialog::setContent(QWidget* content) {
+    delete scroll_->takeWidget();
+    scroll_->setWidget(content);
+}
+
+void Dialog::setScrollBarAlwaysOn(bool alwaysOn) {
+    scroll_->setVerticalScrollBarPolicy(alwaysOn ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+}
+
+void Dialog::setDismissable(bool dismissable) {
+    dismissable_ = dismissable;
+}
+
+QPushButton* Dialog::addAction(const QString& text, int result, QRgb colour) {
+    QPushButton* action = theme::textButton(text, colour);
+    connect(action, &QPushButton::clicked, this, [this, result] { done(result); });
+    addButton(action);
+    return action;
+}
+
+void Dialog::addButton(QPushButton* button) {
+    button->setParent(panel_);
+    actions_->addWidget(button);
+}
+
+QPushButton* Dialog::button(const QString& text) const {
+    for (QPushButton* candidate : panel_->findChildren<QPushButton*>()) {
+        if (candidate->text() == text) {
+            return candidate;
+        }
+    }
+    return nullptr;
+}
+
+void Dialog::present() {
+    place();
+    show();
+    raise();
+    NoticeOverlay::raiseAbove(this);
+    if (actions_->count() > 1) {
+        actions_->itemAt(actions_->count() - 1)->widget()->setFocus();
+    } else {
+        setFocus();
+    }
+}
+
+QCoro::Task<int> Dialog::open() {
+    present();
+    co_return co_await qCoro(this, &Dialog::finished);
+}
+
+void Dialog::done(int result) {
+    if (finished_) {
+        return;
+    }
+    finished_ = true;
+    hide();
+    emit finished(result);
+    deleteLater();
+}
+
+void Dialog::dismiss() {
+    if (dismissable_) {
+        done(kDismissed);
+    }
+}
+
+bool Dialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        place();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Dialog::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor::fromRgba(kBarrier));
+}
+
+void Dialog::mousePressEvent(QMouseEvent* event) {
+    if (!panel_->geometry().contains(event->position().toPoint())) {
+        dismiss();
+    }
+    event->accept();
+}
+
+void Dialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        dismiss();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void Dialog::place() {
+    const QRect area = parentWidget()->rect();
+    setGeometry(area);
+    const int width = qMin(area.width() - 2 * kWindowMargin, kMaxPanelWidth);
+    const int height = qMin(area.height() - 2 * kWindowMargin, panelHeightFor(width));
+    panel_->setGeometry(area.center().x() - width / 2, area.center().y() - height / 2, width,
+                        height);
+}
+
+int Dialog::panelHeightFor(int panelWidth) const {
+    const QMargins margins = panelLayout_->contentsMargins();
+    const int innerWidth = panelWidth - margins.left() - margins.right();
+    int height = margins.top() + margins.bottom();
+    if (!title_->text().isEmpty()) {
+        height += title_->heightForWidth(innerWidth) + panelLayout_->spacing();
+    }
+    if (QWidget* content = scroll_->widget()) {
+        const int contentWidth = innerWidth - scroll_->verticalScrollBar()->sizeHint().width();
+        height += content->hasHeightForWidth() ? content->heightForWidth(contentWidth)
+                                               : content->sizeHint().height();
+    }
+    if (actions_->count() > 1) {
+        height += panelLayout_->spacing() + actions_->sizeHint().height();
+    }
+    return height;
+}
+
+} // namespace cascalux::ui

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "app/ui/theme.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <qcoro/qcorotask.h>
+
+class QFrame;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace cascalux::ui {
+
+// A modal dialog inside the window: it dims the whole window, blocks the screens below and
+// shows a panel with an optional title, a scrollable content and a row of action buttons.
+// A click outside the panel or Escape dismisses it (unless it is not dismissable); each
+// opening is a new dialog, deleted once it finishes.
+//
+// Tests find an open dialog with window->findChild<cascalux::ui::Dialog*>("itsObjectName")
+// and answer it with button("label")->click() or dismiss().
+class Dialog : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kDismissed = -1;
+
+    // The dialog covers the window that holds the widget.
+    explicit Dialog(const QWidget* anyWidgetInWindow);
+
+    void setTitle(const QString& title);
+    // Takes ownership; the content scrolls when it is taller than the window allows.
+    void setContent(QWidget* content);
+    void setScrollBarAlwaysOn(bool alwaysOn);
+    void setDismissable(bool dismissable);
+    bool isDismissable() const { return dismissable_; }
+
+    // A text button in the action row that finishes the dialog with the result.
+    QPushButton* addAction(const QString& text, int result, QRgb colour = theme::kYellow);
+    // A button in the action row that the caller handles (it may keep the dialog open).
+    void addButton(QPushButton* button);
+    // The first button (actions or content) showing exactly this text, or nullptr.
+    QPushButton* button(const QString& text) const;
+
+    // Shows the dialog and returns at once.
+    void present();
+    // Shows the dialog and waits for its result (kDismissed for a click outside or Escape).
+    // When the window goes away first, the awaiting task is never resumed.
+    QCoro::Task<int> open();
+
+    // Finishes the dialog with the result; later calls do nothing.
+    void done(int result);
+    // Finishes with kDismissed when the dialog is dismissable.
+    void dismiss();
+
+signals:
+    void finished(int result);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+    // Sizes and centres the panel again (after its content changed).
+    void place();
+
+private:
+    int panelHeightFor(int panelWidth) const;
+
+    QFrame* panel_;
+    QVBoxLayout* panelLayout_;
+    QLabel* title_;
+    QScrollArea* scroll_;
+    QHBoxLayout* actions_;
+    bool dismissable_ = true;
+    bool finished_ = false;
+};
+
+} // namespace cascalux::ui

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+#include <QString>
+
+class QApplication;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+// The look of every screen: black pages, yellow accents, white text.
+namespace cascalux::ui::theme {
+
+inline constexpr QRgb kYellow = 0xFFFFEB3B;
+inline constexpr QRgb kBlack = 0xFF000000;
+inline constexpr QRgb kWhite = 0xFFFFFFFF;
+inline constexpr QRgb kError = 0xFFCF6679;
+inline constexpr QRgb kBackground = 0xFF121212;
+inline constexpr QRgb kGreen = 0xFF4CAF50;
+inline constexpr QRgb kRed = 0xFFF44336;
+inline constexpr QRgb kGrey = 0xFF9E9E9E;
+
+// The emoji font that follows the UI font, so emoji render in colour everywhere.
+inline constexpr const char* kEmojiFamily = "Noto Color Emoji";
+
+QPalette palette();
+QString styleSheet();
+// The UI font with the colour emoji font as its fallback.
+QFont font();
+// Palette, style sheet and font for the whole application.
+void apply(QApplication& application);
+
+// Colours a label's (or a button's) text.
+void setTextColor(QWidget* widget, QRgb colour);
+// A centred, bold, yellow heading.
+QLabel* heading(const QString& text, QWidget* parent = nullptr);
+// A label that wraps its text, in the given colour.
+QLabel* text(const QString& text, QRgb colour = kWhite, QWidget* parent = nullptr);
+// A button with a coloured outline and text on the page background.
+QPushButton* outlinedButton(const QString& text, QRgb colour = kYellow, QWidget* parent = nullptr);
+// A button filled with the given colour (black text).
+QPushButton* filledButton(const QString& text, QRgb colour = kYellow, QWidget* parent = nullptr);
+// A button that is only its coloured text, as dialogs use for their actions.
+QPushButton* textButton(const QString& text, QRgb colour = kYellow, QWidget* parent = nullptr);
+
+} // namespace cascalux::ui::theme
