@@ -58,6 +58,9 @@ ExtendedKey masterKeyFromSeed(QByteArrayView seed) {
 }
 
 ExtendedKey deriveChild(const ExtendedKey& parent, quint32 index) {
+    if (parent.chainCode.size() != 32) {
+        throw CryptoError("bip32: the chain code must be 32 bytes");
+    }
     const PrivateKey parentKey = PrivateKey::fromBytes(parent.privateKey);
     const QByteArray data = index >= hardenedOffset
                                 ? QByteArray(1, '\0') + parent.privateKey + serializeIndex(index)
