@@ -1,0 +1,31 @@
+// Compiled contracts cached in devnet/.state/artifacts, rebuilt when a source is newer.
+const fs = require("node:fs");
+const path = require("node:path");
+const { artifactsDir, contractsDir } = require("./config");
+const { compileContracts } = require("./compile");
+
+const artifactFile = path.join(artifactsDir, "contracts.json");
+
+function newestSourceTime() {
+  return Math.max(
+    ...fs.readdirSync(contractsDir).map((f) => fs.statSync(path.join(contractsDir, f)).mtimeMs)
+  );
+}
+
+function isFresh() {
+  return fs.existsSync(artifactFile) && fs.statSync(artifactFile).mtimeMs >= newestSourceTime();
+}
+
+function writeArtifacts(contracts) {
+  fs.mkdirSync(artifactsDir, { recursive: true });
+  fs.writeFileSync(artifactFile, JSON.stringify(contracts));
+}
+
+function loadArtifacts() {
+  if (!isFresh()) {
+    writeArtifacts(compileContracts());
+  }
+  return JSON.parse(fs.readFileSync(artifactFile, "utf8"));
+}
+
+module.exports = { loadArtifacts, writeArtifacts, isFresh };

@@ -1,0 +1,16 @@
+// Compiles the contracts into devnet/.state/artifacts and writes the game contract's ABI to the
+// app asset app/assets/contract_abi.json.
+const fs = require("node:fs");
+const { compileContracts, abiAssetText } = require("../lib/compile");
+const { writeArtifacts } = require("../lib/artifacts");
+const { abiAsset } = require("../lib/config");
+
+const contracts = compileContracts();
+writeArtifacts(contracts);
+const text = abiAssetText(contracts);
+if (fs.existsSync(abiAsset) && fs.readFileSync(abiAsset, "utf8") === text) {
+  console.log(`compiled ${Object.keys(contracts).join(", ")}; ${abiAsset} is up to date`);
+} else {
+  fs.writeFileSync(abiAsset, text);
+  console.log(`compiled ${Object.keys(contracts).join(", ")}; wrote ${abiAsset}`);
+}
