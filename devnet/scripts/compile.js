@@ -2,10 +2,11 @@
 // app asset app/assets/contract_abi.json.
 const fs = require("node:fs");
 const { compileContracts, abiAssetText } = require("../lib/compile");
-const { writeArtifacts } = require("../lib/artifacts");
+const { writeArtifacts, loadArtifacts, isFresh } = require("../lib/artifacts");
 const { abiAsset } = require("../lib/config");
 
-const contracts = compileContracts();
+// Artifacts newer than every source are reused, which keeps `scripts/devnet up` quick.
+const contracts = isFresh() ? loadArtifacts() : compileContracts();
 writeArtifacts(contracts);
 const text = abiAssetText(contracts);
 if (fs.existsSync(abiAsset) && fs.readFileSync(abiAsset, "utf8") === text) {

@@ -1,4 +1,5 @@
 // A private anvil node for one test file, and a freshly deployed game for each test.
+const net = require("node:net");
 const { Wallet, parseEther } = require("ethers");
 const { startAnvil } = require("../lib/anvil");
 const { loadArtifacts } = require("../lib/artifacts");
@@ -7,10 +8,22 @@ const { newFundedPlayer } = require("../lib/players");
 const { connect } = require("../lib/provider");
 const config = require("../lib/config");
 
+// A port nobody listens on right now, so parallel test runs don't collide.
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = net.createServer();
+    server.once("error", reject);
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
 class ChainFixture {
-  async start(port) {
+  async start() {
     this.artifacts = loadArtifacts();
-    const { child, url } = await startAnvil({ port });
+    const { child, url } = await startAnvil({ port: await freePort() });
     this.anvil = child;
     this.provider = connect(url);
     this.deployer = new Wallet(config.deployerKey, this.provider);

@@ -30,7 +30,7 @@ async function fillBasket(game, nido, canasta, count) {
 }
 
 describe("game contract", () => {
-  before(() => chain.start(8645));
+  before(() => chain.start());
   after(() => chain.stop());
 
   describe("nest prices", () => {
