@@ -16,9 +16,12 @@ function isFresh() {
   return fs.existsSync(artifactFile) && fs.statSync(artifactFile).mtimeMs >= newestSourceTime();
 }
 
+// Written aside and renamed, so a test process reading them meanwhile never sees half a file.
 function writeArtifacts(contracts) {
   fs.mkdirSync(artifactsDir, { recursive: true });
-  fs.writeFileSync(artifactFile, JSON.stringify(contracts));
+  const partial = `${artifactFile}.${process.pid}`;
+  fs.writeFileSync(partial, JSON.stringify(contracts));
+  fs.renameSync(partial, artifactFile);
 }
 
 function loadArtifacts() {

@@ -5,22 +5,17 @@ const devnetDir = path.resolve(__dirname, "..");
 const stateDir = path.join(devnetDir, ".state");
 
 module.exports = {
-  devnetDir,
-  repoDir: path.resolve(devnetDir, ".."),
-  stateDir,
   contractsDir: path.join(devnetDir, "contracts"),
   artifactsDir: path.join(stateDir, "artifacts"),
   abiAsset: path.resolve(devnetDir, "..", "app", "assets", "contract_abi.json"),
   anvilBin: path.join(devnetDir, "node_modules", "@foundry-rs", "anvil-linux-amd64", "bin", "anvil"),
-  caFile: path.join(stateDir, "ca.pem"),
   serverKeyFile: path.join(stateDir, "server-key.pem"),
   serverCertFile: path.join(stateDir, "server.pem"),
 
   chainId: 56,
-  rpcPort: 8545,
   httpsPort: 8546,
-  rpcUrl: "http://127.0.0.1:8545",
-  httpsUrl: "https://127.0.0.1:8546",
+  // The commands' tests point them at a private node instead.
+  rpcUrl: process.env.CASCALUX_DEVNET_RPC_URL || "http://127.0.0.1:8545",
 
   // anvil's default mnemonic accounts.
   // 0: deploys both contracts (oracle at nonce 0, game at nonce 1) and operates the oracle.

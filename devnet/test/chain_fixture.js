@@ -25,6 +25,7 @@ class ChainFixture {
     this.artifacts = loadArtifacts();
     const { child, url } = await startAnvil({ port: await freePort() });
     this.anvil = child;
+    this.url = url;
     this.provider = connect(url);
     this.deployer = new Wallet(config.deployerKey, this.provider);
     this.funder = new Wallet(config.funderKey, this.provider);
