@@ -8,7 +8,8 @@ namespace cascalux::ui {
 
 ScrollPage::ScrollPage(QWidget* parent)
     : QScrollArea(parent)
-    , column_(new ContentColumn) {
+    , column_(new ContentColumn)
+    , centring_(nullptr) {
     setObjectName(QStringLiteral("scrollPage"));
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
@@ -16,12 +17,16 @@ ScrollPage::ScrollPage(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     auto* page = new QWidget;
-    auto* centring = new QHBoxLayout(page);
-    centring->setContentsMargins(0, 0, 0, 0);
-    centring->addStretch();
-    centring->addWidget(column_, 1, Qt::AlignTop);
-    centring->addStretch();
+    centring_ = new QHBoxLayout(page);
+    centring_->setContentsMargins(0, 0, 0, 0);
+    centring_->addStretch();
+    centring_->addWidget(column_, 1, Qt::AlignTop);
+    centring_->addStretch();
     setWidget(page);
+}
+
+void ScrollPage::setColumnAlignment(Qt::Alignment vertical) {
+    centring_->setAlignment(column_, vertical);
 }
 
 } // namespace cascalux::ui

@@ -2,6 +2,8 @@
 
 #include <QScrollArea>
 
+class QHBoxLayout;
+
 namespace cascalux::ui {
 
 class ContentColumn;
@@ -15,9 +17,12 @@ public:
     explicit ScrollPage(QWidget* parent = nullptr);
 
     ContentColumn* column() const { return column_; }
+    // Where a column shorter than the page sits: at the top (default) or centred.
+    void setColumnAlignment(Qt::Alignment vertical);
 
 private:
     ContentColumn* column_;
+    QHBoxLayout* centring_;
 };
 
 } // namespace cascalux::ui

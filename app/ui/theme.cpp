@@ -52,12 +52,16 @@ QPalette palette() {
 QString styleSheet() {
     return QStringLiteral(R"(
 QPushButton {
-    background-color: %1; color: %2; border: none; border-radius: 18px;
-    padding: 9px 20px; font-weight: bold;
+    background-color: %1; color: %2; border: none; border-radius: 16px;
+    min-height: 20px; padding: 8px 20px; font-weight: bold;
 }
 QPushButton:hover { background-color: #fff176; }
 QPushButton:disabled { background-color: #424242; color: %4; }
 QCheckBox { color: %3; spacing: 8px; }
+QCheckBox::indicator {
+    width: 16px; height: 16px; border: 2px solid %1; border-radius: 3px; background-color: %2;
+}
+QCheckBox::indicator:checked { background-color: %1; image: url(:/ui/icons/check.png); }
 QLineEdit, QComboBox {
     background-color: %5; color: %3; border: 1px solid %1; border-radius: 4px; padding: 6px;
 }
@@ -75,9 +79,13 @@ QToolTip { background-color: %1; color: %2; border: none; padding: 4px; }
 }
 
 QFont font() {
-    QFont result(QStringLiteral("Segoe UI"));
-    result.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans"),
-                        QString::fromLatin1(kEmojiFamily)});
+    // The UI fonts come first and the colour emoji fonts next. The UI fonts chosen lack the
+    // symbols that also exist as emoji (such as the warning sign), so those reach the colour
+    // font instead of a plain glyph. Missing families are skipped: Segoe UI on Windows,
+    // Liberation Sans on Linux.
+    QFont result;
+    result.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("Liberation Sans"),
+                        QStringLiteral("Segoe UI Emoji"), QStringLiteral("Noto Color Emoji")});
     result.setPointSize(10);
     return result;
 }

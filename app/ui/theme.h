@@ -22,9 +22,6 @@ inline constexpr QRgb kGreen = 0xFF4CAF50;
 inline constexpr QRgb kRed = 0xFFF44336;
 inline constexpr QRgb kGrey = 0xFF9E9E9E;
 
-// The emoji font that follows the UI font, so emoji render in colour everywhere.
-inline constexpr const char* kEmojiFamily = "Noto Color Emoji";
-
 QPalette palette();
 QString styleSheet();
 // The UI font with the colour emoji font as its fallback.

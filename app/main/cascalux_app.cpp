@@ -1,0 +1,23 @@
+#include "app/main/cascalux_app.h"
+
+#include "app/main/home_screen.h"
+#include "app/ui/navigation_stack.h"
+#include "app/ui/theme.h"
+
+#include <QApplication>
+#include <QVBoxLayout>
+
+namespace cascalux::app {
+
+CascaluxApp::CascaluxApp(QWidget* parent)
+    : QWidget(parent)
+    , navigation_(new ui::NavigationStack(this)) {
+    setObjectName(QStringLiteral("cascaluxApp"));
+    ui::theme::apply(*qApp);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(navigation_);
+    navigation_->push(new HomeScreen);
+}
+
+} // namespace cascalux::app

@@ -1,0 +1,103 @@
+#include "app/main/home_screen.h"
+
+#include "app/main/home_screen_state.h"
+#include "app/resources/terminos/terminos_dialog.h"
+#include "app/screens/nido/nido_screen.h"
+#include "app/ui/content_column.h"
+#include "app/ui/footer/footer.h"
+#include "app/ui/navigation_stack.h"
+#include "app/ui/scroll_page.h"
+#include "app/ui/theme.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace cascalux::app {
+
+namespace {
+
+QLabel* centredLabel(const QString& text, const QString& style) {
+    auto* label = new QLabel(text);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setStyleSheet(style);
+    return label;
+}
+
+} // namespace
+
+HomeScreen::HomeScreen(QWidget* parent)
+    : QWidget(parent)
+    , state_(new HomeScreenState(this))
+    , enterButton_(new QPushButton(QStringLiteral("Entrar al juego")))
+    , termsCheckBox_(new QCheckBox(QStringLiteral("Acepto los Términos y Condiciones")))
+    , termsStatus_(new QLabel) {
+    setObjectName(QStringLiteral("homeScreen"));
+    auto* page = new ui::ScrollPage;
+    page->setColumnAlignment(Qt::AlignVCenter);
+    ui::ContentColumn* column = page->column();
+
+    column->add(centredLabel(QStringLiteral("🥚 Cascalux 🥚"),
+                             QStringLiteral("color: %1; font-size: 26pt; font-weight: bold;")
+                                 .arg(QColor::fromRgba(ui::theme::kYellow).name())));
+    column->add(centredLabel(QStringLiteral("🎮 ¡Juego Blockchain Descentralizado!\n🏆 ¡90% para "
+                                            "el ganador!\n¡¡Dale huevo!!"),
+                             QStringLiteral("color: #ffffff; font-size: 13pt;")));
+    column->addSpacing(24);
+
+    enterButton_->setObjectName(QStringLiteral("enterButton"));
+    enterButton_->setCursor(Qt::PointingHandCursor);
+    column->add(enterButton_, Qt::AlignHCenter);
+
+    termsCheckBox_->setObjectName(QStringLiteral("termsCheckBox"));
+    column->add(termsCheckBox_, Qt::AlignHCenter);
+
+    termsStatus_->setObjectName(QStringLiteral("termsStatus"));
+    termsStatus_->setAlignment(Qt::AlignCenter);
+    termsStatus_->setWordWrap(true);
+    column->add(termsStatus_);
+
+    QPushButton* termsButton =
+        ui::theme::outlinedButton(QStringLiteral("Ver Términos y Condiciones"));
+    termsButton->setObjectName(QStringLiteral("termsButton"));
+    column->add(termsButton, Qt::AlignHCenter);
+    column->add(new ui::Footer);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page);
+
+    connect(state_, &HomeScreenState::changed, this, &HomeScreen::render);
+    connect(termsCheckBox_, &QCheckBox::toggled, state_, &HomeScreenState::setTermsAccepted);
+    connect(enterButton_, &QPushButton::clicked, this, &HomeScreen::enterGame);
+    connect(termsButton, &QPushButton::clicked, this, &HomeScreen::showTerms);
+    render();
+}
+
+void HomeScreen::render() {
+    const bool accepted = state_->termsAccepted();
+    enterButton_->setEnabled(accepted);
+    {
+        const QSignalBlocker blocker(termsCheckBox_);
+        termsCheckBox_->setChecked(accepted);
+    }
+    termsStatus_->setText(
+        accepted ? QStringLiteral("✅ Términos aceptados. Ya puedes entrar al juego.")
+                 : QStringLiteral("Debes aceptar los Términos y Condiciones para poder jugar"));
+    ui::theme::setTextColor(termsStatus_, accepted ? ui::theme::kGreen : ui::theme::kYellow);
+}
+
+void HomeScreen::enterGame() {
+    if (ui::NavigationStack* stack = ui::NavigationStack::of(this)) {
+        stack->push(new nido::NidoScreen());
+    }
+}
+
+void HomeScreen::showTerms() {
+    (new TerminosDialog(this))->present();
+}
+
+} // namespace cascalux::app

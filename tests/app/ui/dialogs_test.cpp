@@ -1,0 +1,162 @@
+#include "app/ui/dialog.h"
+#include "app/ui/dialogs.h"
+#include "app/ui/progress_dialog.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+#include <optional>
+
+using cascalux::ui::askConfirmation;
+using cascalux::ui::Dialog;
+using cascalux::ui::DialogAnswer;
+using cascalux::ui::ProgressDialog;
+
+Q_DECLARE_METATYPE(DialogAnswer)
+
+namespace {
+
+enum class Gesture { Yes, No, ClickOutside, ClickOnPanel, Escape };
+
+Dialog* openDialog(const QWidget& window, const QString& name) {
+    if (!QTest::qWaitFor([&] { return window.findChild<Dialog*>(name) != nullptr; }, 1000)) {
+        return nullptr;
+    }
+    return window.findChild<Dialog*>(name);
+}
+
+void perform(Dialog* dialog, Gesture gesture) {
+    QWidget* panel = dialog->findChild<QWidget*>(QStringLiteral("dialogPanel"));
+    switch (gesture) {
+    case Gesture::Yes:
+        dialog->button(QStringLiteral("Eliminar"))->click();
+        break;
+    case Gesture::No:
+        dialog->button(QStringLiteral("Cancelar"))->click();
+        break;
+    case Gesture::ClickOutside:
+        QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(3, 3));
+        break;
+    case Gesture::ClickOnPanel:
+        QTest::mouseClick(dialog, Qt::LeftButton, {}, panel->geometry().topLeft() + QPoint(4, 4));
+        break;
+    case Gesture::Escape:
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        break;
+    }
+}
+
+} // namespace
+
+class DialogsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void confirmationTellsYesNoAndDismissedApart_data() {
+        QTest::addColumn<Gesture>("gesture");
+        QTest::addColumn<DialogAnswer>("answer");
+        QTest::newRow("yes button") << Gesture::Yes << DialogAnswer::Yes;
+        QTest::newRow("no button") << Gesture::No << DialogAnswer::No;
+        QTest::newRow("click outside") << Gesture::ClickOutside << DialogAnswer::Dismissed;
+        QTest::newRow("escape") << Gesture::Escape << DialogAnswer::Dismissed;
+    }
+
+    void confirmationTellsYesNoAndDismissedApart() {
+        QFETCH(Gesture, gesture);
+        QFETCH(DialogAnswer, answer);
+        QWidget window;
+        window.resize(450, 750);
+        window.show();
+        std::optional<DialogAnswer> received;
+
+        askConfirmation(&window, {.title = QStringLiteral("Confirmar eliminación"),
+                                  .text = QStringLiteral("¿Seguro que deseas eliminar este RPC?"),
+                                  .yesLabel = QStringLiteral("Eliminar"),
+                                  .noLabel = QStringLiteral("Cancelar"),
+                                  .objectName = QStringLiteral("deleteRpcDialog")})
+            .then([&](DialogAnswer a) { received = a; });
+        QPointer<Dialog> dialog = openDialog(window, QStringLiteral("deleteRpcDialog"));
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->geometry(), window.rect());
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("dialogTitle"))->text(),
+                 QStringLiteral("Confirmar eliminación"));
+        QVERIFY(!received);
+
+        perform(dialog, gesture);
+
+        QTRY_VERIFY(received.has_value());
+        QCOMPARE(*received, answer);
+        QTRY_VERIFY(dialog.isNull());
+    }
+
+    void aClickOnThePanelDoesNotDismiss() {
+        QWidget window;
+        window.resize(450, 750);
+        auto* dialog = new Dialog(&window);
+        dialog->setObjectName(QStringLiteral("plain"));
+        dialog->setContent(new QLabel(QStringLiteral("texto")));
+        dialog->addAction(QStringLiteral("Cerrar"), 0);
+        window.show();
+        dialog->present();
+
+        perform(dialog, Gesture::ClickOnPanel);
+
+        QVERIFY(dialog->isVisible());
+    }
+
+    void progressDialogClosesOnlyFromCode() {
+        QWidget window;
+        window.resize(450, 750);
+        window.show();
+        QPointer<ProgressDialog> progress =
+            new ProgressDialog(&window, QStringLiteral("Procesando pago..."));
+        int result = 99;
+        progress->open().then([&](int r) { result = r; });
+
+        perform(progress, Gesture::ClickOutside);
+        perform(progress, Gesture::Escape);
+        QTest::qWait(20);
+        QVERIFY(progress && progress->isVisible());
+        QCOMPARE(result, 99);
+
+        progress->setText(QStringLiteral("Esperando confirmación..."));
+        QCOMPARE(progress->text(), QStringLiteral("Esperando confirmación..."));
+        progress->done(0);
+        QTRY_COMPARE(result, 0);
+        QTRY_VERIFY(progress.isNull());
+    }
+
+    void longContentScrollsInsideTheWindow() {
+        QWidget window;
+        window.resize(450, 750);
+        window.show();
+        auto* dialog = new Dialog(&window);
+        dialog->setContent(new QLabel(QStringLiteral("línea\n").repeated(200)));
+        dialog->addAction(QStringLiteral("Cerrar"), 0);
+        dialog->present();
+
+        const QRect panel = dialog->findChild<QWidget*>(QStringLiteral("dialogPanel"))->geometry();
+        QVERIFY(window.rect().contains(panel));
+        QVERIFY(panel.height() < 750);
+        QVERIFY(dialog->button(QStringLiteral("Cerrar"))->isVisible());
+    }
+
+    void showMessageResumesWhenClosed() {
+        QWidget window;
+        window.resize(450, 750);
+        window.show();
+        bool closed = false;
+        cascalux::ui::showMessage(&window, QStringLiteral("⚠️ Información importante"),
+                                  QStringLiteral("💳 texto"))
+            .then([&] { closed = true; });
+        Dialog* dialog = openDialog(window, QStringLiteral("messageDialog"));
+        QVERIFY(dialog);
+        QVERIFY(!closed);
+        dialog->button(QStringLiteral("Cerrar"))->click();
+        QTRY_VERIFY(closed);
+    }
+};
+
+QTEST_MAIN(DialogsTest)
+#include "dialogs_test.moc"
