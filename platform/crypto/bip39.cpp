@@ -1,10 +1,10 @@
 #include "platform/crypto/bip39.h"
 
 #include "platform/crypto/crypto_error.h"
+#include "platform/crypto/pbkdf2.h"
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QPasswordDigestor>
 #include <algorithm>
 
 namespace cascalux::crypto {
@@ -105,12 +105,7 @@ bool isValidMnemonic(QStringView mnemonic) {
 
 QByteArray mnemonicToSeed(QStringView mnemonic, QStringView passphrase) {
     const QByteArray salt = "mnemonic" + utf8Nfkd(passphrase);
-    const QByteArray seed = QPasswordDigestor::deriveKeyPbkdf2(
-        QCryptographicHash::Sha512, utf8Nfkd(mnemonic), salt, seedRounds, seedLength);
-    if (seed.size() != seedLength) {
-        throw CryptoError("bip39: seed derivation failed");
-    }
-    return seed;
+    return pbkdf2HmacSha512(utf8Nfkd(mnemonic), salt, seedRounds, seedLength);
 }
 
 } // namespace cascalux::crypto

@@ -1,0 +1,84 @@
+// Times wallet generation as the game does it: 16 random bytes -> 12-word recovery phrase ->
+// seed -> key at m/44'/60'/0'/0/0 -> address -> signature of a 20-character user ID.
+// Usage: wallet_generation_bench [iterations]. Prints "wallet-generation-ours: <ms> ms/op" for
+// the fastest of five equal batches (the machine is shared, the best batch is the least
+// disturbed) and the peak resident memory of the process.
+
+#include "platform/crypto/secure_random.h"
+#include "platform/crypto/user_id_signature.h"
+#include "platform/crypto/wallet_keys.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTextStream>
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+using namespace cascalux::crypto;
+
+namespace {
+
+constexpr int defaultIterations = 300;
+constexpr int batches = 5;
+
+QString userIdLikeTheWallet() {
+    const QString time = QString::number(QDateTime::currentMSecsSinceEpoch(), 36).right(8);
+    return randomUuidV4().remove(QLatin1Char('-')).left(12) + time;
+}
+
+// One wallet; returns the length of what it made so the work cannot be optimised away.
+qsizetype generateWallet() {
+    const WalletKeys keys = walletKeysFromEntropy(secureRandomBytes(16));
+    const QString signature = signUserId(userIdLikeTheWallet(), keys.privateKey);
+    return keys.publicAddress.size() + signature.size();
+}
+
+// VmHWM of /proc/self/status (Linux), e.g. "12345 kB".
+QString peakResidentMemory() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        return QStringLiteral("unknown");
+    }
+    QTextStream lines(&status);
+    for (QString line = lines.readLine(); !line.isNull(); line = lines.readLine()) {
+        if (line.startsWith(QLatin1String("VmHWM:"))) {
+            return line.mid(6).trimmed();
+        }
+    }
+    return QStringLiteral("unknown");
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    const int iterations = arguments.size() > 1 ? arguments[1].toInt() : defaultIterations;
+    if (iterations <= 0) {
+        std::fprintf(stderr, "usage: wallet_generation_bench [iterations > 0]\n");
+        return 2;
+    }
+
+    generateWallet(); // warm-up: secp256k1 context, word list
+    const int perBatch = std::max(1, iterations / batches);
+    qsizetype produced = 0;
+    double bestMsPerOp = std::numeric_limits<double>::max();
+    for (int batch = 0; batch < batches; ++batch) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < perBatch; ++i) {
+            produced += generateWallet();
+        }
+        bestMsPerOp =
+            std::min(bestMsPerOp, static_cast<double>(timer.nsecsElapsed()) / 1e6 / perBatch);
+    }
+
+    std::printf("wallet-generation-ours: %.3f ms/op (best of %d batches of %d wallets, %lld "
+                "bytes of output)\n",
+                bestMsPerOp, batches, perBatch, static_cast<long long>(produced));
+    std::printf("peak memory (VmHWM): %s\n", qPrintable(peakResidentMemory()));
+    return 0;
+}

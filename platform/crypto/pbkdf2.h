@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+namespace cascalux::crypto {
+
+// PBKDF2 (RFC 8018) with HMAC-SHA512: length bytes derived from the password and salt in the
+// given number of rounds. Throws CryptoError when rounds or length is not positive.
+QByteArray pbkdf2HmacSha512(QByteArrayView password, QByteArrayView salt, int rounds,
+                            qsizetype length);
+
+} // namespace cascalux::crypto
