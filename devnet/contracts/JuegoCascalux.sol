@@ -113,7 +113,10 @@ contract JuegoCascalux is IReceptorAleatoriedad {
             c.sorteada = false;
         }
         require(!c.sorteoPendiente && c.jugadores.length < JUGADORES_POR_CANASTA, "canasta llena");
-        require(numeros[claveJugador(nido, canasta, c.ronda, msg.sender)] == 0, "jugador ya en la canasta");
+        require(
+            numeros[claveJugador(nido, canasta, c.ronda, msg.sender)] == 0,
+            "jugador ya en la canasta"
+        );
 
         hashesUsados[hashPago] = true;
         asignarNumero(nido, canasta, c);
@@ -126,7 +129,11 @@ contract JuegoCascalux is IReceptorAleatoriedad {
         }
     }
 
-    function obtenerJugadores(uint256 nido, uint256 canasta) external view returns (address[] memory) {
+    function obtenerJugadores(uint256 nido, uint256 canasta)
+        external
+        view
+        returns (address[] memory)
+    {
         return canastas[nido][canasta].jugadores;
     }
 
@@ -134,7 +141,11 @@ contract JuegoCascalux is IReceptorAleatoriedad {
         return canastas[nido][canasta].jugadores.length;
     }
 
-    function numeroDeJugador(address jugador, uint256 nido, uint256 canasta) external view returns (uint256) {
+    function numeroDeJugador(address jugador, uint256 nido, uint256 canasta)
+        external
+        view
+        returns (uint256)
+    {
         return numeros[claveJugador(nido, canasta, canastas[nido][canasta].ronda, jugador)];
     }
 
@@ -154,7 +165,8 @@ contract JuegoCascalux is IReceptorAleatoriedad {
         uint256 precio = precioNido(nido);
         uint256 bote = precio * JUGADORES_POR_CANASTA;
         uint256 premio = (bote * 90) / 100;
-        emit GanadorDeclarado(nido, canasta, ganador, numeros[claveJugador(nido, canasta, c.ronda, ganador)]);
+        uint256 numero = numeros[claveJugador(nido, canasta, c.ronda, ganador)];
+        emit GanadorDeclarado(nido, canasta, ganador, numero);
 
         if (pagar(ganador, premio)) {
             if (!pagar(comisiones, bote - premio)) {
@@ -194,7 +206,9 @@ contract JuegoCascalux is IReceptorAleatoriedad {
         uint256 libres = NUMERO_MAXIMO - c.jugadores.length;
         uint256 k = uint256(
             keccak256(
-                abi.encode(block.prevrandao, blockhash(block.number - 1), msg.sender, nido, canasta, libres)
+                abi.encode(
+                    block.prevrandao, blockhash(block.number - 1), msg.sender, nido, canasta, libres
+                )
             )
         ) % libres;
         uint256 tomados = c.numerosTomados;
@@ -231,7 +245,11 @@ contract JuegoCascalux is IReceptorAleatoriedad {
         require(nido >= 1 && nido <= NIDOS, "nido invalido");
     }
 
-    function claveJugador(uint256 nido, uint256 canasta, uint256 ronda, address jugador) private pure returns (bytes32) {
+    function claveJugador(uint256 nido, uint256 canasta, uint256 ronda, address jugador)
+        private
+        pure
+        returns (bytes32)
+    {
         return keccak256(abi.encode(nido, canasta, ronda, jugador));
     }
 }

@@ -8,7 +8,7 @@ module.exports = {
   contractsDir: path.join(devnetDir, "contracts"),
   artifactsDir: path.join(stateDir, "artifacts"),
   abiAsset: path.resolve(devnetDir, "..", "app", "assets", "contract_abi.json"),
-  anvilBin: path.join(devnetDir, "node_modules", "@foundry-rs", "anvil-linux-amd64", "bin", "anvil"),
+  anvilBin: path.join(devnetDir, "node_modules/@foundry-rs/anvil-linux-amd64/bin/anvil"),
   serverKeyFile: path.join(stateDir, "server-key.pem"),
   serverCertFile: path.join(stateDir, "server.pem"),
 

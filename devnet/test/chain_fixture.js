@@ -63,7 +63,8 @@ class ChainFixture {
   }
 
   async deliverDraw(nido, canasta, palabra) {
-    const solicitud = await this.oracle.ultimaSolicitud(await this.game.getAddress(), nido, canasta);
+    const game = await this.game.getAddress();
+    const solicitud = await this.oracle.ultimaSolicitud(game, nido, canasta);
     return (await this.oracle.entregarAleatoriedad(solicitud, palabra)).wait();
   }
 

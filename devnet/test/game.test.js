@@ -43,7 +43,8 @@ describe("game contract", () => {
     }
 
     for (const nido of [0, 4, 2n ** 255n]) {
-      it(`nest ${nido} does not exist`, () => reverts(chain.game.precioNido(nido), "nido invalido"));
+      it(`nest ${nido} does not exist`, () =>
+        reverts(chain.game.precioNido(nido), "nido invalido"));
     }
   });
 
@@ -85,7 +86,9 @@ describe("game contract", () => {
     for (const { name, nido, nonce, value, reason } of refusals) {
       it(`refuses ${name}`, () =>
         reverts(
-          game.connect(player.wallet).pagarEntrada(nido, ZeroHash, nonce, { value: parseEther(value) }),
+          game
+            .connect(player.wallet)
+            .pagarEntrada(nido, ZeroHash, nonce, { value: parseEther(value) }),
           reason
         ));
     }
@@ -117,7 +120,10 @@ describe("game contract", () => {
       {
         name: "a user ID signed by another key",
         reason: "firma no validada",
-        args: async () => [alice.userId, await signUserId(bob.wallet, alice.userId), aliceHash, 1, 1],
+        args: async () => {
+          const firma = await signUserId(bob.wallet, alice.userId);
+          return [alice.userId, firma, aliceHash, 1, 1];
+        },
       },
       {
         name: "a signature of another user ID",
@@ -127,7 +133,10 @@ describe("game contract", () => {
       {
         name: "a signature of the user ID text itself instead of its digest",
         reason: "firma no validada",
-        args: async () => [alice.userId, await alice.wallet.signMessage(alice.userId), aliceHash, 1, 1],
+        args: async () => {
+          const firma = await alice.wallet.signMessage(alice.userId);
+          return [alice.userId, firma, aliceHash, 1, 1];
+        },
       },
       {
         name: "a short signature",
@@ -287,7 +296,8 @@ describe("game contract", () => {
       const newcomer = await chain.newPlayer();
       await payAndEnter(game, newcomer, nido, canasta);
 
-      assert.deepEqual([...(await game.obtenerJugadores(nido, canasta))], [newcomer.wallet.address]);
+      const jugadores = [...(await game.obtenerJugadores(nido, canasta))];
+      assert.deepEqual(jugadores, [newcomer.wallet.address]);
       assert.equal(await game.jugadoresEnCanasta(nido, canasta), 1n);
       assert.equal(await game.numeroDeJugador(first.wallet.address, nido, canasta), 0n);
       // A player of the drawn round may play this basket again.
