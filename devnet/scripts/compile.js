@@ -6,12 +6,13 @@ const { writeArtifacts, loadArtifacts, isFresh } = require("../lib/artifacts");
 const { abiAsset } = require("../lib/config");
 
 // Artifacts newer than every source are reused, which keeps `scripts/devnet up` quick.
-const contracts = isFresh() ? loadArtifacts() : compileContracts();
+const reused = isFresh();
+const contracts = reused ? loadArtifacts() : compileContracts();
 writeArtifacts(contracts);
+const names = Object.keys(contracts).join(", ");
+console.log(reused ? `${names} unchanged since the last compile` : `compiled ${names}`);
 const text = abiAssetText(contracts);
-if (fs.existsSync(abiAsset) && fs.readFileSync(abiAsset, "utf8") === text) {
-  console.log(`compiled ${Object.keys(contracts).join(", ")}; ${abiAsset} is up to date`);
-} else {
+if (!fs.existsSync(abiAsset) || fs.readFileSync(abiAsset, "utf8") !== text) {
   fs.writeFileSync(abiAsset, text);
-  console.log(`compiled ${Object.keys(contracts).join(", ")}; wrote ${abiAsset}`);
+  console.log(`wrote the game contract's ABI to ${abiAsset}`);
 }

@@ -69,6 +69,12 @@ class DevnetFixtureTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() {
+        if (cascalux::build_settings::extraCaFile().isEmpty()) {
+            QSKIP("only the devnet build knows the devnet");
+        }
+    }
+
     void everyBuiltInEndpointAnswersChainId_data() {
         QTest::addColumn<QString>("url");
         for (const QString& url : cascalux::build_settings::builtInRpcEndpoints()) {
