@@ -1,8 +1,9 @@
 // Times wallet generation as the game does it: 16 random bytes -> 12-word recovery phrase ->
 // seed -> key at m/44'/60'/0'/0/0 -> address -> signature of a 20-character user ID.
-// Usage: wallet_generation_bench [iterations]. Prints "wallet-generation-ours: <ms> ms/op" for
-// the fastest of five equal batches (the machine is shared, the best batch is the least
-// disturbed) and the peak resident memory of the process.
+// Usage: wallet_generation_bench [iterations]. Prints "wallet-generation-ours: <ms> ms/op", the
+// processor time per wallet of the fastest of five equal batches (the build machine is shared:
+// processor time and the least disturbed batch keep other jobs out of the figure), and the peak
+// resident memory of the process.
 
 #include "platform/crypto/secure_random.h"
 #include "platform/crypto/user_id_signature.h"
@@ -10,11 +11,11 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <limits>
 
 using namespace cascalux::crypto;
@@ -67,13 +68,12 @@ int main(int argc, char* argv[]) {
     qsizetype produced = 0;
     double bestMsPerOp = std::numeric_limits<double>::max();
     for (int batch = 0; batch < batches; ++batch) {
-        QElapsedTimer timer;
-        timer.start();
+        const std::clock_t start = std::clock();
         for (int i = 0; i < perBatch; ++i) {
             produced += generateWallet();
         }
-        bestMsPerOp =
-            std::min(bestMsPerOp, static_cast<double>(timer.nsecsElapsed()) / 1e6 / perBatch);
+        const double ms = 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+        bestMsPerOp = std::min(bestMsPerOp, ms / perBatch);
     }
 
     std::printf("wallet-generation-ours: %.3f ms/op (best of %d batches of %d wallets, %lld "

@@ -1,7 +1,7 @@
 // Times ethers doing what our wallet generation does: Wallet.createRandom() (random 16-byte
 // entropy, recovery phrase, seed, m/44'/60'/0'/0/0) plus one signMessage of a user ID digest.
-// Usage: node crypto_bench_ethers.js [iterations]. Prints "wallet-generation-ethers: <ms> ms/op"
-// for the fastest of five equal batches, as the C++ benchmark does.
+// Usage: node crypto_bench_ethers.js [iterations]. Prints "wallet-generation-ethers: <ms> ms/op",
+// the processor time per wallet of the fastest of five equal batches, as the C++ benchmark does.
 "use strict";
 const { Wallet, getBytes, keccak256, toUtf8Bytes } = require("ethers");
 
@@ -23,11 +23,12 @@ async function main() {
     let produced = 0;
     let best = Infinity;
     for (let batch = 0; batch < batches; ++batch) {
-        const start = process.hrtime.bigint();
+        const start = process.cpuUsage();
         for (let i = 0; i < perBatch; ++i) {
             produced += await generateWallet();
         }
-        best = Math.min(best, Number(process.hrtime.bigint() - start) / 1e6 / perBatch);
+        const used = process.cpuUsage(start);
+        best = Math.min(best, (used.user + used.system) / 1000 / perBatch);
     }
     console.log(`wallet-generation-ethers: ${best.toFixed(3)} ms/op ` +
                 `(best of ${batches} batches of ${perBatch} wallets, ${produced} characters of output)`);

@@ -31,6 +31,7 @@ public:
     // "0x" + 40 lower-case hexadecimal digits.
     QString address() const;
 
+    // The 32 raw bytes, for libsecp256k1 calls; valid while this object lives.
     const unsigned char* data() const { return key_.data(); }
 
 private:
