@@ -1,7 +1,7 @@
 // The game contract against a private anvil node.
 const { describe, it, before, after, beforeEach } = require("node:test");
 const assert = require("node:assert/strict");
-const { Wallet, parseEther, hexlify, randomBytes, ZeroHash } = require("ethers");
+const { parseEther, hexlify, randomBytes, ZeroHash } = require("ethers");
 const { ChainFixture } = require("./chain_fixture");
 const { signUserId, payEntry, enterBasket, payAndEnter } = require("../lib/players");
 
@@ -19,6 +19,21 @@ function eventsOf(receipt, game, name) {
     .map((log) => game.interface.parseLog(log))
     .filter((parsed) => parsed && parsed.name === name)
     .map((parsed) => parsed.args);
+}
+
+// The error text of the node's own answer to a gas estimate, which is what the client reads.
+async function estimateErrorText(game, wallet, name, args) {
+  const call = {
+    from: wallet.address,
+    to: await game.getAddress(),
+    data: game.interface.encodeFunctionData(name, args),
+  };
+  try {
+    await chain.provider.send("eth_estimateGas", [call]);
+  } catch (error) {
+    return error.error?.message ?? error.message;
+  }
+  assert.fail(`${name} was accepted`);
 }
 
 async function fillBasket(game, nido, canasta, count) {
@@ -183,7 +198,10 @@ describe("game contract", () => {
     for (const { name, reason, sender, args } of refusals) {
       it(`refuses ${name}`, async () => {
         const who = sender ? sender() : alice;
-        await reverts(game.connect(who.wallet).entrarCanasta(...(await args())), reason);
+        const callArgs = await args();
+        await reverts(game.connect(who.wallet).entrarCanasta(...callArgs), reason);
+        const text = await estimateErrorText(game, who.wallet, "entrarCanasta", callArgs);
+        assert.ok(text.toLowerCase().includes(reason), text);
         assert.equal(await game.hashesUsados(aliceHash), false);
       });
     }
