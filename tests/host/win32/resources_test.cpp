@@ -1,18 +1,22 @@
 // The program's resources read back from a built executable (this one carries the same
 // resources as Cascalux.exe): version information, icon 101 and the manifest.
 
+#include "host/win32/program_icon.h"
 #include "tests/host/win32/check_list.h"
+#include "tests/host/win32/test_window.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
 #include <windows.h>
 
+using cascalux::win32::applyProgramIcon;
 using cascalux::win32::test::CheckList;
+using cascalux::win32::test::TestWindow;
 
 namespace {
 
-constexpr int kIconId = 101;
+constexpr int kIconId = cascalux::win32::kProgramIconId;
 
 std::wstring programPath() {
     wchar_t path[MAX_PATH];
@@ -138,6 +142,26 @@ void testIcon(CheckList& checks) {
     }
 }
 
+void testWindowIcon(CheckList& checks) {
+    const TestWindow window;
+    checks.expect(applyProgramIcon(window.handle()), "the program icon is found");
+    for (const WPARAM which : {ICON_BIG, ICON_SMALL}) {
+        auto icon = reinterpret_cast<HICON>(SendMessageW(window.handle(), WM_GETICON, which, 0));
+        ICONINFO info{};
+        BITMAP colour{};
+        if (icon != nullptr && GetIconInfo(icon, &info)) {
+            GetObjectW(info.hbmColor, sizeof(colour), &colour);
+            DeleteObject(info.hbmColor);
+            DeleteObject(info.hbmMask);
+        }
+        const int expected = GetSystemMetrics(which == ICON_BIG ? SM_CXICON : SM_CXSMICON);
+        checks.expect(colour.bmWidth == expected,
+                      std::string(which == ICON_BIG ? "large" : "small") +
+                          " window icon is the program's at the system size, got width " +
+                          std::to_string(colour.bmWidth));
+    }
+}
+
 std::string_view manifestText() {
     HMODULE program = GetModuleHandleW(nullptr);
     HRSRC found = FindResourceW(program, MAKEINTRESOURCEW(1), RT_MANIFEST);
@@ -169,6 +193,7 @@ int main() {
     CheckList checks;
     testVersion(checks);
     testIcon(checks);
+    testWindowIcon(checks);
     testManifest(checks);
     return checks.finish();
 }
