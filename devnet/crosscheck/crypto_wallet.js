@@ -1,11 +1,12 @@
 // Independent cross-check of the C++ wallet cryptography with ethers (test-only).
 // Reads JSON from stdin:
 //   { "wallets": [{ "entropy", "userId", "signature", "message", "messageSignature" }],
-//     "keccakInputs": ["0x..."] }
-// and writes JSON to stdout with what ethers computes for the same inputs:
+//     "seeds": [{ "phrase", "passphrase" }], "keccakInputs": ["0x..."] }
+// (any of the three lists may be left out) and writes JSON to stdout with what ethers computes
+// for the same inputs:
 //   { "wallets": [{ "mnemonic", "privateKey", "address", "signature", "signatureSigner",
 //                   "messageSignature", "messageSigner" }],
-//     "keccak": ["0x..."] }
+//     "seeds": ["0x..."], "keccak": ["0x..."] }
 "use strict";
 const { HDNodeWallet, Mnemonic, getBytes, keccak256, toUtf8Bytes, verifyMessage } =
     require("ethers");
@@ -33,11 +34,13 @@ async function main() {
     }
     const request = JSON.parse(Buffer.concat(chunks).toString("utf8"));
     const wallets = [];
-    for (const input of request.wallets) {
+    for (const input of request.wallets || []) {
         wallets.push(await crossCheckWallet(input));
     }
-    const keccak = request.keccakInputs.map((data) => keccak256(data));
-    process.stdout.write(JSON.stringify({ wallets, keccak }));
+    const seeds = (request.seeds || []).map(
+        (input) => Mnemonic.fromPhrase(input.phrase, input.passphrase).computeSeed());
+    const keccak = (request.keccakInputs || []).map((data) => keccak256(data));
+    process.stdout.write(JSON.stringify({ wallets, seeds, keccak }));
 }
 
 main().catch((error) => {

@@ -1,3 +1,4 @@
+#include "platform/crypto/bip39.h"
 #include "platform/crypto/hex.h"
 #include "platform/crypto/keccak.h"
 #include "platform/crypto/personal_message.h"
@@ -86,8 +87,7 @@ private slots:
                                               {"message", toHex(wallet.message)},
                                               {"messageSignature", wallet.messageSignature}});
         }
-        const QJsonObject answer =
-            askEthers({{"wallets", walletRequests}, {"keccakInputs", QJsonArray()}});
+        const QJsonObject answer = askEthers({{"wallets", walletRequests}});
         const QJsonArray results = answer.value("wallets").toArray();
         QCOMPARE(results.size(), walletCount);
 
@@ -104,6 +104,33 @@ private slots:
         }
     }
 
+    // Random recovery phrases of every length with passphrases that need NFKD (composed and
+    // decomposed accents, compatibility characters) give the same BIP-39 seeds as ethers.
+    void seedsAgreeWithEthers() {
+        const QStringList passphrases{QString(),
+                                      QStringLiteral("TREZOR"),
+                                      QString::fromUtf8("ñandú"),
+                                      QStringLiteral("cafe\u0301"),
+                                      QString::fromUtf8("㍍ガバヴァ"),
+                                      QString::fromUtf8("ﬁ ① Ǆ"),
+                                      QString(200, 'x')};
+        QJsonArray requests;
+        QList<QByteArray> ours;
+        for (const QString& passphrase : passphrases) {
+            for (const int entropyBytes : {16, 20, 24, 28, 32}) {
+                const QString phrase = entropyToMnemonic(secureRandomBytes(entropyBytes));
+                ours.append(mnemonicToSeed(phrase, passphrase));
+                requests.append(QJsonObject{{"phrase", phrase}, {"passphrase", passphrase}});
+            }
+        }
+        const QJsonObject answer = askEthers({{"seeds", requests}});
+        const QJsonArray seeds = answer.value("seeds").toArray();
+        QCOMPARE(seeds.size(), ours.size());
+        for (int i = 0; i < ours.size(); ++i) {
+            QCOMPARE(toHex(ours[i]), seeds[i].toString());
+        }
+    }
+
     // Lengths around Keccak's 136-byte block, where padding mistakes show.
     void keccakAgreesWithEthers() {
         const QList<int> lengths{0, 1, 31, 32, 135, 136, 137, 271, 272, 273, 1000};
@@ -113,7 +140,7 @@ private slots:
             data.append(secureRandomBytes(length));
             inputs.append(toHex(data.last()));
         }
-        const QJsonObject answer = askEthers({{"wallets", QJsonArray()}, {"keccakInputs", inputs}});
+        const QJsonObject answer = askEthers({{"keccakInputs", inputs}});
         const QJsonArray digests = answer.value("keccak").toArray();
         QCOMPARE(digests.size(), lengths.size());
         for (int i = 0; i < lengths.size(); ++i) {
