@@ -53,9 +53,18 @@ void testArithmetic(CheckList& checks) {
     }
 }
 
+bool runningUnderWine() {
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
 // Wine reads the display's DPI ("LogPixels") when a process starts, so a 150 % display is
-// measured by a child started after the value is set.
+// measured by a child started after the value is set. Windows applies it only at the next
+// sign-in.
 void testMonitorAt150Percent(CheckList& checks) {
+    if (!runningUnderWine()) {
+        checks.skip("150 % monitor: simulated through LogPixels under Wine only");
+        return;
+    }
     const SavedRegistryValue logPixels(L"Control Panel\\Desktop", L"LogPixels");
     checks.expect(logPixels.write(144), "LogPixels set to 144");
     const auto child = runChild(quotedProgramPath() + L" --report", CREATE_NO_WINDOW, true);
