@@ -53,6 +53,17 @@ constexpr quint64 rotateRight(quint64 x, int n) {
     return (x >> n) | (x << (64 - n));
 }
 
+// One SHA-512 round. Called with the eight working variables rotated one place each time, so
+// no round has to move them.
+inline void sha512Round(quint64 a, quint64 b, quint64 c, quint64& d, quint64 e, quint64 f,
+                        quint64 g, quint64& h, quint64 constantPlusWord) {
+    const quint64 sum1 = rotateRight(e, 14) ^ rotateRight(e, 18) ^ rotateRight(e, 41);
+    const quint64 temp1 = h + sum1 + ((e & f) ^ (~e & g)) + constantPlusWord;
+    const quint64 sum0 = rotateRight(a, 28) ^ rotateRight(a, 34) ^ rotateRight(a, 39);
+    d += temp1;
+    h = temp1 + sum0 + ((a & b) ^ (a & c) ^ (b & c));
+}
+
 // The SHA-512 compression function (FIPS 180-4, 6.4.2).
 void compress(State& state, const Block& block) {
     std::array<quint64, 80> w;
@@ -66,21 +77,15 @@ void compress(State& state, const Block& block) {
     }
     quint64 a = state[0], b = state[1], c = state[2], d = state[3];
     quint64 e = state[4], f = state[5], g = state[6], h = state[7];
-    for (int t = 0; t < 80; ++t) {
-        const quint64 s1 = rotateRight(e, 14) ^ rotateRight(e, 18) ^ rotateRight(e, 41);
-        const quint64 choice = (e & f) ^ (~e & g);
-        const quint64 temp1 = h + s1 + choice + roundConstants[t] + w[t];
-        const quint64 s0 = rotateRight(a, 28) ^ rotateRight(a, 34) ^ rotateRight(a, 39);
-        const quint64 majority = (a & b) ^ (a & c) ^ (b & c);
-        const quint64 temp2 = s0 + majority;
-        h = g;
-        g = f;
-        f = e;
-        e = d + temp1;
-        d = c;
-        c = b;
-        b = a;
-        a = temp1 + temp2;
+    for (int t = 0; t < 80; t += 8) {
+        sha512Round(a, b, c, d, e, f, g, h, roundConstants[t] + w[t]);
+        sha512Round(h, a, b, c, d, e, f, g, roundConstants[t + 1] + w[t + 1]);
+        sha512Round(g, h, a, b, c, d, e, f, roundConstants[t + 2] + w[t + 2]);
+        sha512Round(f, g, h, a, b, c, d, e, roundConstants[t + 3] + w[t + 3]);
+        sha512Round(e, f, g, h, a, b, c, d, roundConstants[t + 4] + w[t + 4]);
+        sha512Round(d, e, f, g, h, a, b, c, roundConstants[t + 5] + w[t + 5]);
+        sha512Round(c, d, e, f, g, h, a, b, roundConstants[t + 6] + w[t + 6]);
+        sha512Round(b, c, d, e, f, g, h, a, roundConstants[t + 7] + w[t + 7]);
     }
     state[0] += a;
     state[1] += b;
