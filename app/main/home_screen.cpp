@@ -38,6 +38,7 @@ HomeScreen::HomeScreen(QWidget* parent)
     setObjectName(QStringLiteral("homeScreen"));
     auto* page = new ui::ScrollPage;
     page->setColumnAlignment(Qt::AlignVCenter);
+    page->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded); // the page is short
     ui::ContentColumn* column = page->column();
 
     column->add(centredLabel(QStringLiteral("🥚 Cascalux 🥚"),

@@ -50,7 +50,8 @@ Dialog::Dialog(const QWidget* anyWidgetInWindow)
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget "
+    scroll_->setStyleSheet(QStringLiteral("QScrollArea { background-color: #121212; border: none; }"
+                                          "QScrollArea > QWidget > QWidget "
                                           "{ background-color: #121212; }"));
     panelLayout_->addWidget(scroll_, 1);
 
@@ -101,9 +102,9 @@ QPushButton* Dialog::button(const QString& text) const {
 }
 
 void Dialog::present() {
-    place();
     show();
     raise();
+    place(); // once shown, so the measures use the polished fonts
     NoticeOverlay::raiseAbove(this);
     if (actions_->count() > 1) {
         actions_->itemAt(actions_->count() - 1)->widget()->setFocus();
@@ -165,27 +166,32 @@ void Dialog::place() {
     const QRect area = parentWidget()->rect();
     setGeometry(area);
     const int width = qMin(area.width() - 2 * kWindowMargin, kMaxPanelWidth);
-    const int height = qMin(area.height() - 2 * kWindowMargin, panelHeightFor(width));
-    panel_->setGeometry(area.center().x() - width / 2, area.center().y() - height / 2, width,
-                        height);
+    const int limit = area.height() - 2 * kWindowMargin;
+    panel_->ensurePolished(); // style-sheet fonts change the heights measured below
+    // Lay the panel out once to learn what its title and buttons take, then give the content
+    // the height it needs, as far as the window allows.
+    placePanel(width, limit);
+    const int chrome = panel_->height() - scroll_->height();
+    placePanel(width, qMin(limit, chrome + contentHeight(width)));
 }
 
-int Dialog::panelHeightFor(int panelWidth) const {
+void Dialog::placePanel(int width, int height) {
+    const QRect area = rect();
+    panel_->setGeometry(area.center().x() - width / 2, area.center().y() - height / 2, width,
+                        height);
+    panelLayout_->setGeometry(panel_->contentsRect());
+}
+
+int Dialog::contentHeight(int panelWidth) const {
+    const QWidget* content = scroll_->widget();
+    if (!content) {
+        return 0;
+    }
     const QMargins margins = panelLayout_->contentsMargins();
-    const int innerWidth = panelWidth - margins.left() - margins.right();
-    int height = margins.top() + margins.bottom();
-    if (!title_->text().isEmpty()) {
-        height += title_->heightForWidth(innerWidth) + panelLayout_->spacing();
-    }
-    if (QWidget* content = scroll_->widget()) {
-        const int contentWidth = innerWidth - scroll_->verticalScrollBar()->sizeHint().width();
-        height += content->hasHeightForWidth() ? content->heightForWidth(contentWidth)
-                                               : content->sizeHint().height();
-    }
-    if (actions_->count() > 1) {
-        height += panelLayout_->spacing() + actions_->sizeHint().height();
-    }
-    return height;
+    const int width = panelWidth - margins.left() - margins.right() -
+                      scroll_->verticalScrollBar()->sizeHint().width();
+    return content->hasHeightForWidth() ? content->heightForWidth(width)
+                                        : content->sizeHint().height();
 }
 
 } // namespace cascalux::ui

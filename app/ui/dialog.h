@@ -69,7 +69,8 @@ protected:
     void place();
 
 private:
-    int panelHeightFor(int panelWidth) const;
+    void placePanel(int width, int height);
+    int contentHeight(int panelWidth) const;
 
     QFrame* panel_;
     QVBoxLayout* panelLayout_;

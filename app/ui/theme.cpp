@@ -52,11 +52,11 @@ QPalette palette() {
 QString styleSheet() {
     return QStringLiteral(R"(
 QPushButton {
-    background-color: %1; color: %2; border: none; border-radius: 16px;
+    background-color: %1; color: %2; border: 2px solid %1; border-radius: 16px;
     min-height: 20px; padding: 8px 20px; font-weight: bold;
 }
-QPushButton:hover { background-color: #fff176; }
-QPushButton:disabled { background-color: #424242; color: %4; }
+QPushButton:hover { background-color: #fff176; border-color: #fff176; }
+QPushButton:disabled { background-color: #424242; border-color: #424242; color: %4; }
 QCheckBox { color: %3; spacing: 8px; }
 QCheckBox::indicator {
     width: 16px; height: 16px; border: 2px solid %1; border-radius: 3px; background-color: %2;
@@ -128,16 +128,17 @@ QPushButton* outlinedButton(const QString& text, QRgb colour, QWidget* parent) {
 }
 
 QPushButton* filledButton(const QString& text, QRgb colour, QWidget* parent) {
-    return styledButton(text,
-                        QStringLiteral("QPushButton { background-color: %1; color: %2; }")
-                            .arg(css(colour), css(kBlack)),
-                        parent);
+    return styledButton(
+        text,
+        QStringLiteral("QPushButton { background-color: %1; border-color: %1; color: %2; }")
+            .arg(css(colour), css(kBlack)),
+        parent);
 }
 
 QPushButton* textButton(const QString& text, QRgb colour, QWidget* parent) {
     return styledButton(text,
                         QStringLiteral("QPushButton { background-color: transparent; color: %1; "
-                                       "padding: 8px 12px; }"
+                                       "border: none; padding: 8px 12px; }"
                                        "QPushButton:hover { background-color: #222222; }")
                             .arg(css(colour)),
                         parent);

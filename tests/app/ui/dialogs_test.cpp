@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 #include <optional>
 
@@ -125,6 +127,21 @@ private slots:
         progress->done(0);
         QTRY_COMPARE(result, 0);
         QTRY_VERIFY(progress.isNull());
+    }
+
+    void shortContentShowsWhole() {
+        QWidget window;
+        window.resize(450, 750);
+        window.show();
+        askConfirmation(&window, {.title = QStringLiteral("Confirmar eliminación"),
+                                  .text = QStringLiteral("¿Seguro que deseas eliminar este "
+                                                         "RPC?\n\nhttps://bsc.example/rpc"),
+                                  .yesLabel = QStringLiteral("Eliminar"),
+                                  .noLabel = QStringLiteral("Cancelar")});
+        Dialog* dialog = openDialog(window, QStringLiteral("confirmationDialog"));
+        QVERIFY(dialog);
+        QTest::qWait(10);
+        QCOMPARE(dialog->findChild<QScrollArea*>()->verticalScrollBar()->maximum(), 0);
     }
 
     void longContentScrollsInsideTheWindow() {
