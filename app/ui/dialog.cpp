@@ -162,6 +162,24 @@ void Dialog::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+bool Dialog::focusNextPrevChild(bool next) {
+    QList<QWidget*> chain;
+    for (QWidget* widget : panel_->findChildren<QWidget*>()) {
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(this) &&
+            widget->isEnabled()) {
+            chain << widget;
+        }
+    }
+    if (chain.isEmpty()) {
+        return true;
+    }
+    const qsizetype current = chain.indexOf(focusWidget());
+    const qsizetype step = next ? 1 : chain.size() - 1;
+    chain[(current + step + chain.size()) % chain.size()]->setFocus(next ? Qt::TabFocusReason
+                                                                         : Qt::BacktabFocusReason);
+    return true;
+}
+
 void Dialog::place() {
     const QRect area = parentWidget()->rect();
     setGeometry(area);

@@ -64,6 +64,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Keeps keyboard focus inside the panel: the screens below are blocked.
+    bool focusNextPrevChild(bool next) override;
 
     // Sizes and centres the panel again (after its content changed).
     void place();

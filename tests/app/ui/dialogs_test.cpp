@@ -107,6 +107,26 @@ private slots:
         QVERIFY(dialog->isVisible());
     }
 
+    void blocksTheScreenBelowForMouseAndKeyboard() {
+        QWidget window;
+        window.resize(450, 750);
+        auto* below = new QPushButton(QStringLiteral("Nido Cripto 1"), &window);
+        below->setGeometry(10, 10, 200, 40);
+        window.show();
+        auto* dialog = new Dialog(&window);
+        dialog->addAction(QStringLiteral("Cancelar"), 0);
+        dialog->addAction(QStringLiteral("Guardar"), 1);
+        dialog->present();
+
+        QCOMPARE(window.childAt(below->geometry().center()), dialog);
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(window.focusWidget(), Qt::Key_Tab);
+            QVERIFY(dialog->isAncestorOf(window.focusWidget()));
+        }
+        QTest::keyClick(window.focusWidget(), Qt::Key_Backtab);
+        QVERIFY(dialog->isAncestorOf(window.focusWidget()));
+    }
+
     void progressDialogClosesOnlyFromCode() {
         QWidget window;
         window.resize(450, 750);
