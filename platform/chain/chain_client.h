@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/chain/http_transport.h"
+#include "platform/chain/json_rpc_client.h"
+#include "platform/chain/log.h"
+#include "platform/chain/log_subscription.h"
+#include "platform/chain/receipt.h"
+#include "platform/chain/units.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QJsonArray>
+#include <QList>
+#include <QObject>
+#include <QUrl>
+#include <memory>
+#include <optional>
+
+namespace cascalux::chain {
+
+// How often a log subscription asks the node for new entries.
+inline constexpr std::chrono::milliseconds filterPollInterval{2000};
+
+// The typed eth_* calls on one endpoint. Every call takes an optional time limit; without it a
+// call waits as long as the node takes. A call made after close() fails with a Closed error.
+//
+// The client may be destroyed while calls are on their way: they then fail with a Closed
+// error and touch nothing of it.
+class ChainClient : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ChainClient(const QUrl& url, const HttpTransportOptions& options = {},
+                         QObject* parent = nullptr);
+    explicit ChainClient(std::shared_ptr<Transport> transport, QObject* parent = nullptr);
+    ~ChainClient() override;
+
+    QCoro::Task<Wei> getBalance(QString address, TimeLimit limit = {});
+    // eth_call at the latest block; returns the call's output bytes.
+    QCoro::Task<QByteArray> call(QString to, QByteArray data, TimeLimit limit = {});
+    QCoro::Task<Wei> gasPrice(TimeLimit limit = {});
+    QCoro::Task<BigInt> estimateGas(QString from, QString to, Wei value, QByteArray data,
+                                    TimeLimit limit = {});
+    // The sender's next nonce, counting its pending transactions.
+    QCoro::Task<BigInt> getTransactionCount(QString address, TimeLimit limit = {});
+    // Returns the transaction hash as the node reports it ("0x" + 64 lower-case hex digits).
+    QCoro::Task<QString> sendRawTransaction(QByteArray signedTransaction, TimeLimit limit = {});
+    // Nothing while the node has no receipt for the transaction (not yet mined, or unknown).
+    QCoro::Task<std::optional<Receipt>> getTransactionReceipt(QString hash, TimeLimit limit = {});
+    // Logs of the address with topic 0 from fromBlock to toBlock (or the latest block).
+    QCoro::Task<QList<Log>> getLogs(QString address, QString topic0, quint64 fromBlock,
+                                    std::optional<quint64> toBlock = {}, TimeLimit limit = {});
+    QCoro::Task<quint64> blockNumber(TimeLimit limit = {});
+    // Any other method; returns the reply's result as it came.
+    QCoro::Task<QJsonValue> request(QString method, QJsonArray params, TimeLimit limit = {});
+
+    // Subscribes to the logs of the address with topic 0, from the node's latest block on.
+    // The subscription is owned by this client; hold it in a QPointer and cancel() it when done.
+    LogSubscription* subscribeLogs(const QString& address, const QString& topic0,
+                                   LogSubscription::LogHandler onLog,
+                                   LogSubscription::EndHandler onEnd,
+                                   std::chrono::milliseconds interval = filterPollInterval);
+
+    // Stops every subscription, removes the node-side filters they installed, then releases the
+    // connection, aborting what is still on its way. Later calls fail with a Closed error.
+    void close();
+
+private:
+    // The JSON-RPC client for one more call; throws Closed after close().
+    std::shared_ptr<JsonRpcClient> rpc() const;
+
+    std::shared_ptr<JsonRpcClient> rpc_;
+    bool closed_ = false;
+};
+
+} // namespace cascalux::chain

@@ -1,0 +1,92 @@
+#include "platform/chain/json_rpc_client.h"
+
+#include "platform/chain/chain_error.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace cascalux::chain {
+
+namespace {
+
+QByteArray revertDataOf(const QJsonValue& data) {
+    // Nodes put the revert data either straight into "data" or into "data.data".
+    const QJsonValue hex = data.isObject() ? data.toObject().value(QLatin1String("data")) : data;
+    const QString text = hex.toString();
+    if (!text.startsWith(QLatin1String("0x"))) {
+        return {};
+    }
+    const QByteArray bytes = QByteArray::fromHex(text.mid(2).toLatin1());
+    return bytes.size() * 2 == text.size() - 2 ? bytes : QByteArray();
+}
+
+ChainError errorReplyOf(const QJsonValue& error) {
+    const QJsonObject object = error.toObject();
+    const QJsonValue code = object.value(QLatin1String("code"));
+    const QJsonValue message = object.value(QLatin1String("message"));
+    if (!error.isObject() || !code.isDouble() || !message.isString()) {
+        throw ChainError::badResponse(QStringLiteral("error reply without a code and a message"));
+    }
+    return ChainError::rpc(code.toInteger(), message.toString(),
+                           revertDataOf(object.value(QLatin1String("data"))));
+}
+
+QJsonValue resultOf(const HttpResponse& response, qint64 id) {
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(response.body, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        // A rate-limited node often answers with a page of text.
+        if (response.status == 429) {
+            throw ChainError::tooManyRequests();
+        }
+        if (response.status >= 300) {
+            throw ChainError::http(response.status, QString::fromUtf8(response.body.left(200)));
+        }
+        throw ChainError::notJson(parseError.errorString(), parseError.offset);
+    }
+    if (!document.isObject()) {
+        throw ChainError::badResponse(QStringLiteral("the reply is not a JSON object"));
+    }
+    const QJsonObject reply = document.object();
+    if (reply.contains(QLatin1String("error"))) {
+        throw errorReplyOf(reply.value(QLatin1String("error")));
+    }
+    if (response.status == 429) {
+        throw ChainError::tooManyRequests();
+    }
+    if (response.status >= 300) {
+        throw ChainError::http(response.status, QStringLiteral("reply without a JSON-RPC error"));
+    }
+    if (reply.value(QLatin1String("id")).toInteger(-1) != id) {
+        throw ChainError::badResponse(QStringLiteral("the reply answers another request id"));
+    }
+    if (!reply.contains(QLatin1String("result"))) {
+        throw ChainError::badResponse(QStringLiteral("the reply has neither result nor error"));
+    }
+    return reply.value(QLatin1String("result"));
+}
+
+} // namespace
+
+JsonRpcClient::JsonRpcClient(std::shared_ptr<Transport> transport)
+    : transport_(std::move(transport)) {
+}
+
+QCoro::Task<QJsonValue> JsonRpcClient::request(QString method, QJsonArray params, TimeLimit limit) {
+    const qint64 id = nextId_++;
+    const QJsonObject body{{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
+                           {QStringLiteral("id"), id},
+                           {QStringLiteral("method"), method},
+                           {QStringLiteral("params"), params}};
+    // The transport outlives this client for as long as the request is on its way.
+    const std::shared_ptr<Transport> transport = transport_;
+    const HttpResponse response =
+        co_await transport->post(QJsonDocument(body).toJson(QJsonDocument::Compact), limit);
+    co_return resultOf(response, id);
+}
+
+void JsonRpcClient::close() {
+    transport_->close();
+}
+
+} // namespace cascalux::chain

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/chain/transport.h"
+
+#include <QCoroTask>
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QString>
+#include <memory>
+
+namespace cascalux::chain {
+
+// JSON-RPC 2.0 over a transport. Request ids count from 1 per client.
+class JsonRpcClient {
+public:
+    explicit JsonRpcClient(std::shared_ptr<Transport> transport);
+
+    // The reply's result (null included). Throws ChainError: Rpc or Revert for an error reply,
+    // TooManyRequests or Http for an HTTP failure without a JSON-RPC answer, BadResponse for
+    // a reply that is not JSON or not a JSON-RPC reply to this request, and the transport's
+    // failures.
+    QCoro::Task<QJsonValue> request(QString method, QJsonArray params, TimeLimit limit = {});
+
+    // Closes the transport.
+    void close();
+
+private:
+    std::shared_ptr<Transport> transport_;
+    qint64 nextId_ = 1;
+};
+
+} // namespace cascalux::chain

@@ -1,0 +1,141 @@
+#include "platform/chain/log_subscription.h"
+
+#include <QJsonArray>
+#include <QPointer>
+#include <QtDebug>
+
+namespace cascalux::chain {
+
+namespace {
+
+constexpr std::chrono::milliseconds uninstallLimit{3000};
+
+bool isRefusal(const ChainError& error) {
+    return error.kind() == ChainError::Kind::Rpc || error.kind() == ChainError::Kind::BadResponse;
+}
+
+} // namespace
+
+QCoro::Task<> uninstallFilter(std::shared_ptr<JsonRpcClient> rpc, QString filterId) {
+    try {
+        const QJsonArray params{filterId};
+        co_await rpc->request(QStringLiteral("eth_uninstallFilter"), params, uninstallLimit);
+    } catch (const ChainError& error) {
+        qDebug().noquote() << "Log filter not removed:" << error.text();
+    }
+}
+
+LogSubscription::LogSubscription(std::shared_ptr<JsonRpcClient> rpc, QJsonObject filter,
+                                 std::chrono::milliseconds interval, LogHandler onLog,
+                                 EndHandler onEnd, QObject* parent)
+    : QObject(parent)
+    , rpc_(std::move(rpc))
+    , onLog_(std::move(onLog))
+    , onEnd_(std::move(onEnd)) {
+    timer_.setSingleShot(true);
+    timer_.setInterval(interval);
+    connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
+    install(std::move(filter));
+}
+
+QCoro::Task<> LogSubscription::install(QJsonObject filter) {
+    QPointer<LogSubscription> self(this);
+    const std::shared_ptr<JsonRpcClient> rpc = rpc_;
+    QString id;
+    try {
+        const QJsonArray params{filter};
+        const QJsonValue result = co_await rpc->request(QStringLiteral("eth_newFilter"), params);
+        if (!result.isString() || result.toString().isEmpty()) {
+            throw ChainError::badResponse(QStringLiteral("eth_newFilter gave no filter id"));
+        }
+        id = result.toString();
+    } catch (const ChainError& error) {
+        if (self && self->active_) {
+            self->end(error);
+        }
+        co_return;
+    }
+    if (!self || !self->active_) {
+        // Cancelled while the node was installing it.
+        co_await uninstallFilter(rpc, id);
+        co_return;
+    }
+    filterId_ = id;
+    timer_.start();
+}
+
+QCoro::Task<> LogSubscription::poll() {
+    QPointer<LogSubscription> self(this);
+    const std::shared_ptr<JsonRpcClient> rpc = rpc_;
+    try {
+        const QJsonArray params{filterId_};
+        const QJsonValue changes =
+            co_await rpc->request(QStringLiteral("eth_getFilterChanges"), params);
+        if (!self || !self->active_) {
+            co_return;
+        }
+        if (!changes.isArray()) {
+            throw ChainError::badResponse(QStringLiteral("filter changes are not a list"));
+        }
+        deliver(changes);
+    } catch (const ChainError& error) {
+        if (!self || !self->active_) {
+            co_return;
+        }
+        if (isRefusal(error)) {
+            end(error);
+            co_return;
+        }
+        qDebug().noquote() << "Log filter poll failed, trying again:" << error.text();
+    }
+    if (self && self->active_) {
+        timer_.start();
+    }
+}
+
+void LogSubscription::deliver(const QJsonValue& changes) {
+    QPointer<LogSubscription> self(this);
+    for (const QJsonValue& entry : changes.toArray()) {
+        Log log;
+        try {
+            log = Log::fromJson(entry);
+        } catch (const ChainError& error) {
+            qDebug().noquote() << "Malformed log skipped:" << error.text();
+            continue;
+        }
+        try {
+            onLog_(log);
+        } catch (const std::exception& error) {
+            qWarning().noquote() << "Log handler failed:" << error.what();
+        }
+        // The handler may have cancelled or destroyed the subscription.
+        if (!self || !active_) {
+            return;
+        }
+    }
+}
+
+void LogSubscription::end(const ChainError& error) {
+    cancel();
+    try {
+        onEnd_(error);
+    } catch (const std::exception& failure) {
+        qWarning().noquote() << "Subscription end handler failed:" << failure.what();
+    }
+}
+
+void LogSubscription::cancel() {
+    const QString id = stop();
+    if (!id.isEmpty()) {
+        uninstallFilter(rpc_, id);
+    }
+}
+
+QString LogSubscription::stop() {
+    const bool wasActive = active_;
+    active_ = false;
+    timer_.stop();
+    return wasActive ? std::exchange(filterId_, QString()) : QString();
+}
+
+} // namespace cascalux::chain

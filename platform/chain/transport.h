@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <chrono>
+#include <optional>
+
+namespace cascalux::chain {
+
+// A time limit for one request; none means the request may wait as long as the node takes.
+using TimeLimit = std::optional<std::chrono::milliseconds>;
+
+// What came back from the node: the HTTP status and the body, whatever the status.
+struct HttpResponse {
+    int status = 0;
+    QByteArray body;
+};
+
+// Carries one JSON-RPC body to the node and brings back its answer. Tests script it.
+class Transport {
+public:
+    virtual ~Transport() = default;
+
+    // Throws ChainError when no HTTP answer arrives: Socket, Timeout, ConnectionClosed, Closed.
+    virtual QCoro::Task<HttpResponse> post(QByteArray body, TimeLimit limit) = 0;
+
+    // Aborts the requests in flight (they fail with a Closed error) and releases the
+    // connection; later posts fail with Closed.
+    virtual void close() = 0;
+};
+
+} // namespace cascalux::chain

@@ -1,0 +1,84 @@
+#include "fault_server.h"
+
+namespace cascalux::chain::testing {
+
+namespace {
+
+// Whether the buffer holds a whole request: the header and Content-Length bytes of body.
+bool isComplete(const QByteArray& buffer) {
+    const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
+    if (headerEnd < 0) {
+        return false;
+    }
+    const QByteArray header = buffer.left(headerEnd).toLower();
+    const qsizetype field = header.indexOf("content-length:");
+    const qsizetype length =
+        field < 0 ? 0
+                  : header.mid(field + 15, header.indexOf("\r\n", field) - field - 15)
+                        .trimmed()
+                        .toLongLong();
+    return buffer.size() >= headerEnd + 4 + length;
+}
+
+} // namespace
+
+FaultServer::FaultServer(Behaviour behaviour, QByteArray rawReply)
+    : behaviour_(behaviour)
+    , rawReply_(std::move(rawReply)) {
+    server_.listen(QHostAddress::LocalHost);
+    connect(&server_, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* socket = server_.nextPendingConnection()) {
+            socket->setParent(this);
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequest(socket); });
+        }
+    });
+}
+
+QUrl FaultServer::url() const {
+    return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(server_.serverPort()));
+}
+
+void FaultServer::readRequest(QTcpSocket* socket) {
+    QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
+    socket->setProperty("buffer", buffer);
+    if (isComplete(buffer)) {
+        socket->setProperty("buffer", QByteArray());
+        ++requests_;
+        answer(socket);
+    }
+}
+
+void FaultServer::answer(QTcpSocket* socket) {
+    switch (behaviour_) {
+    case Behaviour::Reply:
+        socket->write(rawReply_);
+        socket->disconnectFromHost();
+        break;
+    case Behaviour::NoAnswer:
+        break;
+    case Behaviour::CloseBeforeHeader:
+        socket->abort();
+        break;
+    case Behaviour::CloseMidBody:
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 200\r\n"
+                      "\r\n{\"jsonrpc\":\"2.0\",");
+        socket->disconnectFromHost();
+        break;
+    }
+}
+
+QByteArray FaultServer::httpReply(int status, const QByteArray& reason, const QByteArray& body) {
+    return "HTTP/1.1 " + QByteArray::number(status) + " " + reason +
+           "\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
+           QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
+QUrl FaultServer::refusingUrl() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port));
+}
+
+} // namespace cascalux::chain::testing
