@@ -1,5 +1,7 @@
 #include "fault_server.h"
 
+#include <QSslServer>
+
 namespace cascalux::chain::testing {
 
 namespace {
@@ -22,12 +24,21 @@ bool isComplete(const QByteArray& buffer) {
 
 } // namespace
 
-FaultServer::FaultServer(Behaviour behaviour, QByteArray rawReply)
+FaultServer::FaultServer(Behaviour behaviour, QByteArray rawReply,
+                         const std::optional<QSslConfiguration>& tls)
     : behaviour_(behaviour)
     , rawReply_(std::move(rawReply)) {
-    server_.listen(QHostAddress::LocalHost);
-    connect(&server_, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket* socket = server_.nextPendingConnection()) {
+    if (tls) {
+        auto sslServer = std::make_unique<QSslServer>();
+        sslServer->setSslConfiguration(*tls);
+        server_ = std::move(sslServer);
+    } else {
+        server_ = std::make_unique<QTcpServer>();
+    }
+    server_->listen(QHostAddress::LocalHost);
+    // Over TLS a connection is pending once its handshake is done.
+    connect(server_.get(), &QTcpServer::pendingConnectionAvailable, this, [this] {
+        while (QTcpSocket* socket = server_->nextPendingConnection()) {
             socket->setParent(this);
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequest(socket); });
         }
@@ -35,7 +46,10 @@ FaultServer::FaultServer(Behaviour behaviour, QByteArray rawReply)
 }
 
 QUrl FaultServer::url() const {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(server_.serverPort()));
+    const bool tls = qobject_cast<QSslServer*>(server_.get()) != nullptr;
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2/")
+                    .arg(tls ? QStringLiteral("https") : QStringLiteral("http"))
+                    .arg(server_->serverPort()));
 }
 
 void FaultServer::readRequest(QTcpSocket* socket) {

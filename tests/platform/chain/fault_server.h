@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
+#include <memory>
+#include <optional>
 
 namespace cascalux::chain::testing {
 
-// A local HTTP server that misbehaves the way a healthy node never does. It reads each request
+// A local HTTP(S) server that misbehaves the way a healthy node never does. It reads each request
 // and then does what its behaviour says.
 class FaultServer : public QObject {
     Q_OBJECT
@@ -20,7 +23,9 @@ public:
         CloseMidBody,      // sends a header promising more body than it sends, then closes
     };
 
-    explicit FaultServer(Behaviour behaviour, QByteArray rawReply = {});
+    // With a TLS configuration (certificate and key) it serves HTTPS.
+    explicit FaultServer(Behaviour behaviour, QByteArray rawReply = {},
+                         const std::optional<QSslConfiguration>& tls = std::nullopt);
 
     QUrl url() const;
     int requestCount() const { return requests_; }
@@ -34,7 +39,7 @@ private:
     void readRequest(QTcpSocket* socket);
     void answer(QTcpSocket* socket);
 
-    QTcpServer server_;
+    std::unique_ptr<QTcpServer> server_;
     Behaviour behaviour_;
     QByteArray rawReply_;
     int requests_ = 0;

@@ -3,7 +3,9 @@
 #include "platform/chain/chain_error.h"
 #include "task_runner.h"
 
-#include <QElapsedTimer>
+#include <QProcess>
+#include <QSslKey>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace cascalux::chain;
@@ -20,6 +22,45 @@ constexpr auto shortLimit = 300ms;
 
 QByteArray jsonReply(const QByteArray& body) {
     return FaultServer::httpReply(200, "OK", body);
+}
+
+const QByteArray blockReply = jsonReply(R"({"jsonrpc":"2.0","id":1,"result":"0x2a"})");
+
+bool openssl(const QString& directory, const QStringList& arguments) {
+    QProcess process;
+    process.setWorkingDirectory(directory);
+    process.start(QStringLiteral("openssl"), arguments);
+    return process.waitForFinished(30000) && process.exitCode() == 0;
+}
+
+bool writeFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+// A certificate authority of its own and a server certificate for 127.0.0.1 signed by it.
+bool makeCertificates(const QString& directory) {
+    const QStringList ecKey{"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
+    return openssl(directory, QStringList{"req", "-x509"} + ecKey +
+                                  QStringList{"-keyout", "ca-key.pem", "-out", "ca.pem", "-days",
+                                              "1", "-subj", "/CN=Chain test CA"}) &&
+           openssl(directory, QStringList{"req"} + ecKey +
+                                  QStringList{"-keyout", "server-key.pem", "-out", "server.csr",
+                                              "-subj", "/CN=127.0.0.1"}) &&
+           writeFile(directory + "/server.ext", "subjectAltName=IP:127.0.0.1\n") &&
+           openssl(directory, {"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey",
+                               "ca-key.pem", "-CAcreateserial", "-out", "server.pem", "-days", "1",
+                               "-extfile", "server.ext"});
+}
+
+QSslConfiguration serverTls(const QString& directory) {
+    QFile key(directory + "/server-key.pem");
+    key.open(QIODevice::ReadOnly);
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificateChain(QSslCertificate::fromPath(directory + "/server.pem"));
+    configuration.setPrivateKey(QSslKey(key.readAll(), QSsl::Ec));
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    return configuration;
 }
 
 } // namespace
@@ -87,10 +128,31 @@ private slots:
     }
 
     void answersArriveOverHttp() {
-        FaultServer server(FaultServer::Behaviour::Reply,
-                           jsonReply(R"({"jsonrpc":"2.0","id":1,"result":"0x2a"})"));
+        FaultServer server(FaultServer::Behaviour::Reply, blockReply);
         ChainClient client(server.url());
         QCOMPARE(runTask(client.blockNumber(shortLimit)), 42u);
+    }
+
+    // The devnet's endpoints carry certificates of the devnet's own authority, trusted only when
+    // the client is given it (as a PEM file or as certificates).
+    void trustsTheGivenCertificateAuthority() {
+        QTemporaryDir directory;
+        QVERIFY(makeCertificates(directory.path()));
+        const QString caFile = directory.path() + "/ca.pem";
+        FaultServer server(FaultServer::Behaviour::Reply, blockReply, serverTls(directory.path()));
+        QCOMPARE(server.url().scheme(), "https");
+
+        ChainClient untrusting(server.url());
+        const auto error = failureOf(untrusting.blockNumber(3000ms));
+        QVERIFY(error);
+        QCOMPARE(error->kind(), ChainError::Kind::Socket);
+        QVERIFY2(error->text().startsWith("SocketException: "), qPrintable(error->text()));
+
+        ChainClient byFile(server.url(), HttpTransportOptions{{}, caFile});
+        QCOMPARE(runTask(byFile.blockNumber(3000ms)), 42u);
+        ChainClient byCertificate(server.url(),
+                                  HttpTransportOptions{QSslCertificate::fromPath(caFile), {}});
+        QCOMPARE(runTask(byCertificate.blockNumber(3000ms)), 42u);
     }
 
     // Closing aborts what is on its way; the waiting call fails instead of hanging.
