@@ -5,6 +5,7 @@
 #include "app/ui/theme.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QVBoxLayout>
 
 namespace cascalux::app {
@@ -14,6 +15,9 @@ CascaluxApp::CascaluxApp(QWidget* parent)
     , navigation_(new ui::NavigationStack(this)) {
     setObjectName(QStringLiteral("cascaluxApp"));
     ui::theme::apply(*qApp);
+    // Numbers and dates follow English (United States) whatever the system's language; the
+    // screens' texts are Spanish literals.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(navigation_);

@@ -17,8 +17,6 @@ class HomeScreen : public QWidget {
 public:
     explicit HomeScreen(QWidget* parent = nullptr);
 
-    HomeScreenState* state() const { return state_; }
-
 private:
     void render();
     void enterGame();

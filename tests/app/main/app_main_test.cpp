@@ -31,6 +31,7 @@ private slots:
         QCOMPARE(window.size(), QSize(450, 750));
         QCOMPARE(window.minimumSize(), QSize(380, 500));
         QCOMPARE(window.windowTitle(), QStringLiteral("Cascalux 2.5"));
+        QCOMPARE(QLocale().name(), QStringLiteral("en_US"));
 
         cascalux::ui::showNotice(stack->currentWidget(), QStringLiteral("hola"), 1h);
         QCOMPARE(window.findChildren<cascalux::ui::NoticeOverlay*>().size(), 1);
