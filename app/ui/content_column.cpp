@@ -23,7 +23,13 @@ void ContentColumn::addSpacing(int height) {
 
 void ContentColumn::clear() {
     while (QLayoutItem* item = layout_->takeAt(0)) {
-        delete item->widget();
+        if (QWidget* widget = item->widget()) {
+            // The rebuild may come from one of these widgets' own signals: it goes away now
+            // and is deleted once that signal has returned.
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
         delete item;
     }
 }

@@ -18,7 +18,8 @@ public:
     // Adds below the last widget (full width unless an alignment is given).
     void add(QWidget* widget, Qt::Alignment alignment = {});
     void addSpacing(int height);
-    // Deletes every widget of the column, for a view that rebuilds it from its state.
+    // Removes and deletes every widget of the column, for a view that rebuilds it from its
+    // state (safe from a signal of one of those widgets).
     void clear();
 
     QVBoxLayout* columnLayout() const { return layout_; }
