@@ -173,10 +173,11 @@ bool Dialog::focusNextPrevChild(bool next) {
     if (chain.isEmpty()) {
         return true;
     }
+    const qsizetype count = chain.size();
     const qsizetype current = chain.indexOf(focusWidget());
-    const qsizetype step = next ? 1 : chain.size() - 1;
-    chain[(current + step + chain.size()) % chain.size()]->setFocus(next ? Qt::TabFocusReason
-                                                                         : Qt::BacktabFocusReason);
+    const qsizetype target =
+        current < 0 ? (next ? 0 : count - 1) : (current + (next ? 1 : count - 1)) % count;
+    chain[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
 }
 
