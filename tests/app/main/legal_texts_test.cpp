@@ -15,6 +15,15 @@ using cascalux::ui::Dialog;
 
 namespace {
 
+// A shown window of the app's size for the dialogs to cover.
+class Window : public QWidget {
+public:
+    Window() {
+        resize(450, 750);
+        show();
+    }
+};
+
 QString text(const Dialog& dialog, const char* name) {
     return dialog.findChild<QLabel*>(name)->text();
 }
@@ -64,9 +73,7 @@ private slots:
     }
 
     void termsEndWithACentredCerrarThatCloses() {
-        QWidget window;
-        window.resize(450, 750);
-        window.show();
+        Window window;
         QPointer<TerminosDialog> dialog = new TerminosDialog(&window);
         dialog->present();
         QPushButton* close = dialog->button(QStringLiteral("Cerrar"));
@@ -116,9 +123,7 @@ private slots:
     }
 
     void rulesKeepTheirScrollBarAndCloseWithEntendido() {
-        QWidget window;
-        window.resize(450, 750);
-        window.show();
+        Window window;
         QPointer<ReglasJuegoDialog> dialog = new ReglasJuegoDialog(&window);
         dialog->present();
         QScrollArea* scroll = dialog->findChild<QScrollArea*>();

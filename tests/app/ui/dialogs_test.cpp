@@ -19,6 +19,15 @@ Q_DECLARE_METATYPE(DialogAnswer)
 
 namespace {
 
+// A shown window of the app's size for the dialogs to cover.
+class Window : public QWidget {
+public:
+    Window() {
+        resize(450, 750);
+        show();
+    }
+};
+
 enum class Gesture { Yes, No, ClickOutside, ClickOnPanel, Escape };
 
 Dialog* openDialog(const QWidget& window, const QString& name) {
@@ -67,9 +76,7 @@ private slots:
     void confirmationTellsYesNoAndDismissedApart() {
         QFETCH(Gesture, gesture);
         QFETCH(DialogAnswer, answer);
-        QWidget window;
-        window.resize(450, 750);
-        window.show();
+        Window window;
         std::optional<DialogAnswer> received;
 
         askConfirmation(&window, {.title = QStringLiteral("Confirmar eliminación"),
@@ -93,13 +100,10 @@ private slots:
     }
 
     void aClickOnThePanelDoesNotDismiss() {
-        QWidget window;
-        window.resize(450, 750);
+        Window window;
         auto* dialog = new Dialog(&window);
-        dialog->setObjectName(QStringLiteral("plain"));
         dialog->setContent(new QLabel(QStringLiteral("texto")));
         dialog->addAction(QStringLiteral("Cerrar"), 0);
-        window.show();
         dialog->present();
 
         perform(dialog, Gesture::ClickOnPanel);
@@ -108,11 +112,10 @@ private slots:
     }
 
     void blocksTheScreenBelowForMouseAndKeyboard() {
-        QWidget window;
-        window.resize(450, 750);
+        Window window;
         auto* below = new QPushButton(QStringLiteral("Nido Cripto 1"), &window);
         below->setGeometry(10, 10, 200, 40);
-        window.show();
+        below->show();
         auto* dialog = new Dialog(&window);
         dialog->addAction(QStringLiteral("Cancelar"), 0);
         dialog->addAction(QStringLiteral("Guardar"), 1);
@@ -128,9 +131,7 @@ private slots:
     }
 
     void progressDialogClosesOnlyFromCode() {
-        QWidget window;
-        window.resize(450, 750);
-        window.show();
+        Window window;
         QPointer<ProgressDialog> progress =
             new ProgressDialog(&window, QStringLiteral("Procesando pago..."));
         int result = 99;
@@ -150,9 +151,7 @@ private slots:
     }
 
     void shortContentShowsWhole() {
-        QWidget window;
-        window.resize(450, 750);
-        window.show();
+        Window window;
         askConfirmation(&window, {.title = QStringLiteral("Confirmar eliminación"),
                                   .text = QStringLiteral("¿Seguro que deseas eliminar este "
                                                          "RPC?\n\nhttps://bsc.example/rpc"),
@@ -165,9 +164,7 @@ private slots:
     }
 
     void longContentScrollsInsideTheWindow() {
-        QWidget window;
-        window.resize(450, 750);
-        window.show();
+        Window window;
         auto* dialog = new Dialog(&window);
         dialog->setContent(new QLabel(QStringLiteral("línea\n").repeated(200)));
         dialog->addAction(QStringLiteral("Cerrar"), 0);
@@ -180,9 +177,7 @@ private slots:
     }
 
     void showMessageResumesWhenClosed() {
-        QWidget window;
-        window.resize(450, 750);
-        window.show();
+        Window window;
         bool closed = false;
         cascalux::ui::showMessage(&window, QStringLiteral("⚠️ Información importante"),
                                   QStringLiteral("💳 texto"))
