@@ -68,9 +68,11 @@ QCoro::Task<HttpResponse> HttpTransport::post(QByteArray body, TimeLimit limit) 
     QTimer timer;
     if (limit) {
         timer.setSingleShot(true);
+        // Aborted from the event loop, not from inside the timer: the abort resumes this
+        // coroutine, whose end destroys the timer.
         QObject::connect(&timer, &QTimer::timeout, reply, [&timedOut, reply] {
             timedOut = true;
-            reply->abort();
+            QMetaObject::invokeMethod(reply.data(), &QNetworkReply::abort, Qt::QueuedConnection);
         });
         timer.start(*limit);
     }

@@ -78,10 +78,10 @@ QCoro::Task<QJsonValue> JsonRpcClient::request(QString method, QJsonArray params
                            {QStringLiteral("id"), id},
                            {QStringLiteral("method"), method},
                            {QStringLiteral("params"), params}};
+    const QByteArray payload = QJsonDocument(body).toJson(QJsonDocument::Compact);
     // The transport outlives this client for as long as the request is on its way.
     const std::shared_ptr<Transport> transport = transport_;
-    const HttpResponse response =
-        co_await transport->post(QJsonDocument(body).toJson(QJsonDocument::Compact), limit);
+    const HttpResponse response = co_await transport->post(payload, limit);
     co_return resultOf(response, id);
 }
 

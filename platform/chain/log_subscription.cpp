@@ -14,6 +14,25 @@ bool isRefusal(const ChainError& error) {
     return error.kind() == ChainError::Kind::Rpc || error.kind() == ChainError::Kind::BadResponse;
 }
 
+QCoro::Task<QString> newFilter(std::shared_ptr<JsonRpcClient> rpc, QJsonObject filter) {
+    const QJsonArray params{filter};
+    const QJsonValue result = co_await rpc->request(QStringLiteral("eth_newFilter"), params);
+    if (!result.isString() || result.toString().isEmpty()) {
+        throw ChainError::badResponse(QStringLiteral("eth_newFilter gave no filter id"));
+    }
+    co_return result.toString();
+}
+
+QCoro::Task<QJsonArray> filterChanges(std::shared_ptr<JsonRpcClient> rpc, QString filterId) {
+    const QJsonArray params{filterId};
+    const QJsonValue changes =
+        co_await rpc->request(QStringLiteral("eth_getFilterChanges"), params);
+    if (!changes.isArray()) {
+        throw ChainError::badResponse(QStringLiteral("filter changes are not a list"));
+    }
+    co_return changes.toArray();
+}
+
 } // namespace
 
 QCoro::Task<> uninstallFilter(std::shared_ptr<JsonRpcClient> rpc, QString filterId) {
@@ -41,23 +60,22 @@ LogSubscription::LogSubscription(std::shared_ptr<JsonRpcClient> rpc, QJsonObject
 QCoro::Task<> LogSubscription::install(QJsonObject filter) {
     QPointer<LogSubscription> self(this);
     const std::shared_ptr<JsonRpcClient> rpc = rpc_;
+    std::optional<ChainError> failure;
     QString id;
     try {
-        const QJsonArray params{filter};
-        const QJsonValue result = co_await rpc->request(QStringLiteral("eth_newFilter"), params);
-        if (!result.isString() || result.toString().isEmpty()) {
-            throw ChainError::badResponse(QStringLiteral("eth_newFilter gave no filter id"));
-        }
-        id = result.toString();
+        id = co_await newFilter(rpc, filter);
     } catch (const ChainError& error) {
-        if (self && self->active_) {
-            self->end(error);
+        failure = error;
+    }
+    if (!self || !active_) {
+        // Cancelled while the node was installing it.
+        if (!id.isEmpty()) {
+            co_await uninstallFilter(rpc, id);
         }
         co_return;
     }
-    if (!self || !self->active_) {
-        // Cancelled while the node was installing it.
-        co_await uninstallFilter(rpc, id);
+    if (failure) {
+        end(*failure);
         co_return;
     }
     filterId_ = id;
@@ -66,36 +84,35 @@ QCoro::Task<> LogSubscription::install(QJsonObject filter) {
 
 QCoro::Task<> LogSubscription::poll() {
     QPointer<LogSubscription> self(this);
-    const std::shared_ptr<JsonRpcClient> rpc = rpc_;
+    std::optional<ChainError> failure;
+    QJsonArray changes;
     try {
-        const QJsonArray params{filterId_};
-        const QJsonValue changes =
-            co_await rpc->request(QStringLiteral("eth_getFilterChanges"), params);
-        if (!self || !self->active_) {
-            co_return;
-        }
-        if (!changes.isArray()) {
-            throw ChainError::badResponse(QStringLiteral("filter changes are not a list"));
-        }
-        deliver(changes);
+        changes = co_await filterChanges(rpc_, filterId_);
     } catch (const ChainError& error) {
-        if (!self || !self->active_) {
-            co_return;
-        }
-        if (isRefusal(error)) {
-            end(error);
-            co_return;
-        }
-        qDebug().noquote() << "Log filter poll failed, trying again:" << error.text();
+        failure = error;
     }
-    if (self && self->active_) {
+    if (!self || !active_) {
+        co_return;
+    }
+    if (failure && isRefusal(*failure)) {
+        end(*failure);
+        co_return;
+    }
+    if (failure) {
+        qDebug().noquote() << "Log filter poll failed, trying again:" << failure->text();
+    } else {
+        deliver(changes);
+    }
+    if (self && active_) {
         timer_.start();
     }
 }
 
-void LogSubscription::deliver(const QJsonValue& changes) {
+void LogSubscription::deliver(const QJsonArray& changes) {
     QPointer<LogSubscription> self(this);
-    for (const QJsonValue& entry : changes.toArray()) {
+    // A copy: the handler may destroy this subscription, and its handler with it.
+    const LogHandler onLog = onLog_;
+    for (const QJsonValue& entry : changes) {
         Log log;
         try {
             log = Log::fromJson(entry);
@@ -104,7 +121,7 @@ void LogSubscription::deliver(const QJsonValue& changes) {
             continue;
         }
         try {
-            onLog_(log);
+            onLog(log);
         } catch (const std::exception& error) {
             qWarning().noquote() << "Log handler failed:" << error.what();
         }
@@ -117,8 +134,9 @@ void LogSubscription::deliver(const QJsonValue& changes) {
 
 void LogSubscription::end(const ChainError& error) {
     cancel();
+    const EndHandler onEnd = onEnd_; // the handler may destroy this subscription
     try {
-        onEnd_(error);
+        onEnd(error);
     } catch (const std::exception& failure) {
         qWarning().noquote() << "Subscription end handler failed:" << failure.what();
     }

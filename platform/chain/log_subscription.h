@@ -4,6 +4,7 @@
 #include "platform/chain/json_rpc_client.h"
 #include "platform/chain/log.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
 #include <QTimer>
@@ -47,7 +48,7 @@ public:
 private:
     QCoro::Task<> install(QJsonObject filter);
     QCoro::Task<> poll();
-    void deliver(const QJsonValue& changes);
+    void deliver(const QJsonArray& changes);
     void end(const ChainError& error);
 
     std::shared_ptr<JsonRpcClient> rpc_;

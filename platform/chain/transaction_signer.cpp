@@ -14,7 +14,8 @@ namespace {
 // client is checked before each use.
 QCoro::Task<QString> signAndSend(QPointer<ChainClient> client, TransactionSigner signer,
                                  LegacyTransaction transaction, TimeLimit limit) {
-    transaction.nonce = co_await client->getTransactionCount(signer.address(), limit);
+    const QString sender = signer.address();
+    transaction.nonce = co_await client->getTransactionCount(sender, limit);
     if (!client) {
         throw ChainError::closed();
     }

@@ -57,7 +57,6 @@ struct FilterNode {
     }
 
     std::shared_ptr<ScriptedTransport> transport;
-    ChainClient client;
     bool refuseFilter = false;
     int filters = 0;
     int polls = 0;
@@ -65,6 +64,8 @@ struct FilterNode {
     bool closedBeforeUninstall = false;
     QStringList received;
     QStringList ends;
+    // Last, so that it goes first: closing it still reaches the node's script.
+    ChainClient client;
 };
 
 } // namespace
@@ -172,6 +173,30 @@ private slots:
         QTest::qWait(5 * shortInterval.count());
         QCOMPARE(node.received, QStringList{"0x01"});
         QCOMPARE(node.uninstalled, QStringList{"0xf1"});
+    }
+
+    // A screen may drop its client from inside a handler; nothing runs on afterwards.
+    void handlerMayDestroyTheClient() {
+        auto transport = std::make_shared<ScriptedTransport>([](const QJsonObject& request) {
+            if (request["method"] == "eth_getFilterChanges") {
+                return resultReply(request, QJsonArray{logWithData("0x01"), logWithData("0x02")});
+            }
+            return resultReply(request, "0xf1");
+        });
+        auto* client = new ChainClient(transport);
+        QStringList received;
+        QPointer<LogSubscription> subscription = client->subscribeLogs(
+            contract, topic0,
+            [&](const Log& log) {
+                received.append(log.data);
+                delete client;
+            },
+            [](const ChainError&) {}, shortInterval);
+        QTRY_VERIFY(!subscription);
+        QTest::qWait(5 * shortInterval.count());
+        QCOMPARE(received, QStringList{"0x01"});
+        QVERIFY(transport->closed);
+        QCOMPARE(transport->methods().last(), "eth_uninstallFilter");
     }
 
     // Closing removes every filter the client installed, then releases the connection.
