@@ -10,14 +10,10 @@ namespace {
 const QByteArray errorSelector = QByteArray::fromHex("08c379a0"); // Error(string)
 const QByteArray panicSelector = QByteArray::fromHex("4e487b71"); // Panic(uint256)
 
-std::optional<QString> decodeAfterSelector(const QByteArray& data, const QString& typeName) {
+// The single argument behind the 4-byte selector, if it decodes as that type.
+std::optional<AbiValue> argumentOf(const QByteArray& data, const QString& typeName) {
     try {
-        const auto values = AbiCodec::decode({AbiType::parse(typeName)}, data.mid(4));
-        if (typeName == QLatin1String("string")) {
-            return values.at(0).toText();
-        }
-        return QStringLiteral("panic 0x") +
-               QString::fromStdString(values.at(0).toInt().str(0, std::ios_base::hex)).toLower();
+        return AbiCodec::decode({AbiType::parse(typeName)}, data.mid(4)).at(0);
     } catch (const ChainError&) {
         return std::nullopt;
     }
@@ -27,10 +23,13 @@ std::optional<QString> decodeAfterSelector(const QByteArray& data, const QString
 
 std::optional<QString> decodeRevertReason(const QByteArray& revertData) {
     if (revertData.startsWith(errorSelector)) {
-        return decodeAfterSelector(revertData, QStringLiteral("string"));
-    }
-    if (revertData.startsWith(panicSelector)) {
-        return decodeAfterSelector(revertData, QStringLiteral("uint256"));
+        if (const auto reason = argumentOf(revertData, QStringLiteral("string"))) {
+            return reason->toText();
+        }
+    } else if (revertData.startsWith(panicSelector)) {
+        if (const auto code = argumentOf(revertData, QStringLiteral("uint256"))) {
+            return QStringLiteral("panic ") + toQuantity(code->toInt());
+        }
     }
     return std::nullopt;
 }

@@ -84,11 +84,10 @@ QCoro::Task<HttpResponse> HttpTransport::post(QByteArray body, TimeLimit limit) 
         throw ChainError::closed();
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    // HTTP error statuses still carry a body (often a JSON-RPC error); let the caller read it.
-    if (reply->error() != QNetworkReply::NoError && !status.isValid()) {
-        throw failureOf(*reply);
-    }
-    if (reply->error() == QNetworkReply::RemoteHostClosedError) {
+    // HTTP error statuses still carry a body (often a JSON-RPC error): the caller reads it.
+    // A reply cut short, or no reply at all, is a failure here.
+    const bool cutShort = reply->error() == QNetworkReply::RemoteHostClosedError;
+    if (cutShort || (reply->error() != QNetworkReply::NoError && !status.isValid())) {
         throw failureOf(*reply);
     }
     co_return HttpResponse{status.toInt(), reply->readAll()};

@@ -8,6 +8,9 @@ namespace cascalux::chain {
 
 namespace {
 
+// A node that never answers must not stall the subscription: the poll fails and the next one
+// goes out.
+constexpr std::chrono::milliseconds requestLimit{10000};
 constexpr std::chrono::milliseconds uninstallLimit{3000};
 
 bool isRefusal(const ChainError& error) {
@@ -16,7 +19,8 @@ bool isRefusal(const ChainError& error) {
 
 QCoro::Task<QString> newFilter(std::shared_ptr<JsonRpcClient> rpc, QJsonObject filter) {
     const QJsonArray params{filter};
-    const QJsonValue result = co_await rpc->request(QStringLiteral("eth_newFilter"), params);
+    const QJsonValue result =
+        co_await rpc->request(QStringLiteral("eth_newFilter"), params, requestLimit);
     if (!result.isString() || result.toString().isEmpty()) {
         throw ChainError::badResponse(QStringLiteral("eth_newFilter gave no filter id"));
     }
@@ -26,7 +30,7 @@ QCoro::Task<QString> newFilter(std::shared_ptr<JsonRpcClient> rpc, QJsonObject f
 QCoro::Task<QJsonArray> filterChanges(std::shared_ptr<JsonRpcClient> rpc, QString filterId) {
     const QJsonArray params{filterId};
     const QJsonValue changes =
-        co_await rpc->request(QStringLiteral("eth_getFilterChanges"), params);
+        co_await rpc->request(QStringLiteral("eth_getFilterChanges"), params, requestLimit);
     if (!changes.isArray()) {
         throw ChainError::badResponse(QStringLiteral("filter changes are not a list"));
     }
