@@ -32,13 +32,13 @@ ChainError errorReplyOf(const QJsonValue& error) {
 }
 
 QJsonValue resultOf(const HttpResponse& response, qint64 id) {
+    // Rate limits speak HTTP, whatever the body says (often a page of text).
+    if (response.status == 429) {
+        throw ChainError::tooManyRequests();
+    }
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(response.body, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        // A rate-limited node often answers with a page of text.
-        if (response.status == 429) {
-            throw ChainError::tooManyRequests();
-        }
         if (response.status >= 300) {
             throw ChainError::http(response.status, QString::fromUtf8(response.body.left(200)));
         }
@@ -48,11 +48,9 @@ QJsonValue resultOf(const HttpResponse& response, qint64 id) {
         throw ChainError::badResponse(QStringLiteral("the reply is not a JSON object"));
     }
     const QJsonObject reply = document.object();
+    // Some nodes send their JSON-RPC errors with an HTTP error status.
     if (reply.contains(QLatin1String("error"))) {
         throw errorReplyOf(reply.value(QLatin1String("error")));
-    }
-    if (response.status == 429) {
-        throw ChainError::tooManyRequests();
     }
     if (response.status >= 300) {
         throw ChainError::http(response.status, QStringLiteral("reply without a JSON-RPC error"));

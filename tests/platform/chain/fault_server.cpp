@@ -73,6 +73,10 @@ void FaultServer::answer(QTcpSocket* socket) {
     case Behaviour::CloseBeforeHeader:
         socket->abort();
         break;
+    case Behaviour::CloseMidHeader:
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: appl");
+        socket->disconnectFromHost();
+        break;
     case Behaviour::CloseMidBody:
         socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 200\r\n"
                       "\r\n{\"jsonrpc\":\"2.0\",");

@@ -20,6 +20,7 @@ public:
         Reply,             // sends the raw reply, then closes
         NoAnswer,          // keeps the connection open and says nothing
         CloseBeforeHeader, // closes without a byte
+        CloseMidHeader,    // sends part of the header, then closes
         CloseMidBody,      // sends a header promising more body than it sends, then closes
     };
 

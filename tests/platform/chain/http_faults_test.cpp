@@ -96,6 +96,9 @@ private slots:
         QTest::newRow("closed before header")
             << B::CloseBeforeHeader << QByteArray() << ChainError::Kind::ConnectionClosed
             << "Connection closed before full header was received";
+        QTest::newRow("closed mid header")
+            << B::CloseMidHeader << QByteArray() << ChainError::Kind::ConnectionClosed
+            << "Connection closed before full header was received";
         QTest::newRow("closed mid body")
             << B::CloseMidBody << QByteArray() << ChainError::Kind::ConnectionClosed
             << "Connection closed";

@@ -119,6 +119,9 @@ private slots:
         QTest::newRow("429 without error member")
             << QByteArray(R"({"message":"slow down"})") << 429 << ChainError::Kind::TooManyRequests
             << "Too many requests";
+        QTest::newRow("429 with a JSON-RPC error")
+            << error(R"({"code":-32005,"message":"daily quota used"})") << 429
+            << ChainError::Kind::TooManyRequests << "Too many requests";
         QTest::newRow("503 text") << QByteArray("unavailable") << 503 << ChainError::Kind::Http
                                   << "HTTP 503";
         QTest::newRow("JSON list")
