@@ -234,6 +234,20 @@ private slots:
         }
     }
 
+    // Old nodes report no status; a creation names its contract.
+    void receiptFieldsMayBeAbsent() {
+        QJsonObject json = withMember(receiptJson(), "status", QJsonValue::Null);
+        json.remove("blockNumber");
+        json.insert("contractAddress", address);
+        OneAnswerNode node{json};
+        const auto receipt = runTask(node.client.getTransactionReceipt(hash));
+        QVERIFY(receipt);
+        QCOMPARE(receipt->status, std::nullopt);
+        QCOMPARE(receipt->blockNumber, std::nullopt);
+        QCOMPARE(receipt->contractAddress, lowerAddress);
+        QCOMPARE(receipt->transactionHash, hash);
+    }
+
     void noReceiptYetIsNothing() {
         OneAnswerNode node{QJsonValue::Null};
         QCOMPARE(runTask(node.client.getTransactionReceipt(hash)), std::nullopt);
