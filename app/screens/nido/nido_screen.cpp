@@ -1,14 +1,241 @@
 #include "app/screens/nido/nido_screen.h"
 
+#include "app/resources/reglas_juego/reglas_juego_dialog.h"
+#include "app/screens/nido/nido_boxes.h"
+#include "app/screens/nido/nido_screen_state.h"
+#include "app/screens/nido/nido_texts.h"
+#include "app/screens/nido/rpc_settings_panel.h"
+#include "app/ui/app_bar.h"
+#include "app/ui/clipboard.h"
+#include "app/ui/content_column.h"
+#include "app/ui/dialog.h"
+#include "app/ui/dialogs.h"
+#include "app/ui/footer/footer.h"
+#include "app/ui/notices.h"
+#include "app/ui/scroll_page.h"
+#include "app/ui/theme.h"
+
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace cascalux::nido {
 
+namespace {
+
+QLabel* centred(QLabel* label) {
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+QPushButton* named(QPushButton* button, const QString& objectName) {
+    button->setObjectName(objectName);
+    return button;
+}
+
+} // namespace
+
+QString balanceText(const std::optional<double>& balanceBnb) {
+    if (!balanceBnb) {
+        return QStringLiteral("Balance: --");
+    }
+    return QStringLiteral("Balance: %1 BNB").arg(*balanceBnb, 0, 'f', 4);
+}
+
+QString nidoButtonText(const QString& name, double priceBnb) {
+    return QStringLiteral("%1 (%2 BNB)").arg(name).arg(priceBnb, 0, 'f', 3);
+}
+
 NidoScreen::NidoScreen(QWidget* parent)
-    : QWidget(parent) {
+    : NidoScreen(NidoDependencies::forApp(), parent) {
+}
+
+NidoScreen::NidoScreen(NidoDependencies dependencies, QWidget* parent)
+    : QWidget(parent)
+    , state_(std::make_unique<NidoScreenState>(*this, std::move(dependencies)))
+    , appBar_(new ui::AppBar(texts::kTitle, this))
+    , appBarBlock_(new QWidget)
+    , balanceLabel_(ui::theme::text(QString()))
+    , contractLabel_(ui::theme::text(QString()))
+    , page_(new ui::ScrollPage(this)) {
+    setObjectName(QStringLiteral("nidoScreen"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("🥚 Cascalux 🥚"), this));
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(appBar_);
+    layout->addWidget(page_, 1);
+
+    // The app bar's lower block: the balance row and the contract row.
+    auto* block = new QVBoxLayout(appBarBlock_);
+    auto* balanceRow = new QHBoxLayout;
+    balanceRow->addStretch();
+    balanceLabel_->setObjectName(QStringLiteral("balanceLabel"));
+    balanceLabel_->setWordWrap(false);
+    balanceRow->addWidget(balanceLabel_);
+    QPushButton* refresh =
+        boxes::iconButton(QStringLiteral("🔄"), QStringLiteral("Refrescar Balance"),
+                          QStringLiteral("refrescarBalanceButton"));
+    connect(refresh, &QPushButton::clicked, this, [this] { state_->fetchBalance(); });
+    balanceRow->addWidget(refresh);
+    balanceRow->addStretch();
+    block->addLayout(balanceRow);
+    auto* contractRow = new QHBoxLayout;
+    contractRow->addStretch();
+    contractLabel_->setObjectName(QStringLiteral("contractLabel"));
+    contractLabel_->setWordWrap(false);
+    contractRow->addWidget(contractLabel_);
+    QPushButton* copy = boxes::iconButton(QStringLiteral("📋"), QStringLiteral("Copiar contrato"),
+                                          QStringLiteral("copiarContratoButton"));
+    connect(copy, &QPushButton::clicked, this, [this] {
+        ui::copyToClipboard(state_->contractAddress());
+        ui::showNotice(this, QStringLiteral("Contrato copiado al portapapeles"));
+    });
+    contractRow->addWidget(copy);
+    contractRow->addStretch();
+    block->addLayout(contractRow);
+    appBar_->setBottom(appBarBlock_);
+
+    connect(state_.get(), &NidoScreenState::changed, this, &NidoScreen::render);
+    render();
+    state_->start();
+}
+
+NidoScreen::~NidoScreen() = default;
+
+void NidoScreen::showNotice(const QString& text, std::chrono::milliseconds duration) {
+    ui::showNotice(this, text, duration);
+}
+
+QCoro::Task<bool> NidoScreen::confirmarEliminacionRpc(QString url) {
+    ui::Confirmation question;
+    question.title = QStringLiteral("Confirmar eliminación");
+    question.text = QStringLiteral("¿Seguro que deseas eliminar este RPC?\n\n") + url;
+    question.noLabel = QStringLiteral("Cancelar");
+    question.noColour = ui::theme::kGrey;
+    question.yesLabel = QStringLiteral("Eliminar");
+    question.yesColour = ui::theme::kRed;
+    question.objectName = QStringLiteral("confirmarEliminacionDialog");
+    co_return co_await ui::askConfirmation(this, question) == ui::DialogAnswer::Yes;
+}
+
+void NidoScreen::render() {
+    renderAppBar();
+    // The old body may hold the button whose click led here: delete it later.
+    QWidget* old = body_;
+    body_ = buildBody();
+    page_->column()->add(body_);
+    body_->show();
+    if (old) {
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
+}
+
+void NidoScreen::renderAppBar() {
+    appBarBlock_->setVisible(state_->publicAddress().has_value());
+    balanceLabel_->setText(balanceText(state_->balanceBnb()));
+    contractLabel_->setText(QStringLiteral("Contrato: ") +
+                            NidoScreenState::shortText(state_->contractAddress()));
+}
+
+QWidget* NidoScreen::buildBody() {
+    auto* body = new QWidget;
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(16);
+    layout->addWidget(centred(ui::theme::heading(texts::kBienvenida)));
+    layout->addWidget(ui::theme::text(texts::kPasos));
+    layout->addWidget(ui::theme::text(texts::kAdvertenciaPalabras, ui::theme::kYellow));
+    layout->addWidget(ui::theme::text(texts::kAdvertenciaPersonal, ui::theme::kYellow));
+
+    QPushButton* generate =
+        named(ui::theme::filledButton(texts::kGenerar), QStringLiteral("generarBilleteraButton"));
+    generate->setEnabled(!state_->hasWallet() && !state_->isLoading());
+    connect(generate, &QPushButton::clicked, this, [this] { state_->generateWallet(); });
+    layout->addWidget(generate);
+
+    if (state_->hasWallet()) {
+        layout->addWidget(buildWalletBlock());
+    }
+
+    QPushButton* rules = named(ui::theme::outlinedButton(QStringLiteral("Ver reglas del juego")),
+                               QStringLiteral("reglasButton"));
+    connect(rules, &QPushButton::clicked, this,
+            [this] { (new app::ReglasJuegoDialog(this))->present(); });
+    layout->addWidget(rules);
+
+    layout->addWidget(new RpcSettingsPanel(*state_));
+    layout->addWidget(centred(ui::theme::heading(QStringLiteral("Selecciona tu Nido:"))));
+
+    QPushButton* information =
+        named(ui::theme::outlinedButton(QStringLiteral("ℹ️ Mostrar información importante")),
+              QStringLiteral("informacionButton"));
+    connect(information, &QPushButton::clicked, this, &NidoScreen::mostrarInformacion);
+    layout->addWidget(information);
+
+    for (int nido = 1; nido <= 3; ++nido) {
+        layout->addWidget(buildBuildingButton(QStringLiteral("Nido Cripto %1").arg(nido), nido));
+    }
+    layout->addWidget(new ui::Footer);
+    return body;
+}
+
+QWidget* NidoScreen::buildWalletBlock() {
+    const auto textOf = [](const std::optional<QString>& field) {
+        return field.value_or(boxes::kMissing);
+    };
+    auto* block = new QWidget;
+    block->setObjectName(QStringLiteral("walletBlock"));
+    auto* layout = new QVBoxLayout(block);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    layout->addWidget(boxes::protectedBox(
+        QStringLiteral("12 Palabras de Recuperación:"), textOf(state_->mnemonic()),
+        state_->showMnemonic(), [this] { state_->toggleShowMnemonic(); },
+        QStringLiteral("mnemonicBox")));
+    layout->addWidget(boxes::protectedBox(
+        QStringLiteral("Clave Privada:"), textOf(state_->privateKey()), state_->showPrivateKey(),
+        [this] { state_->toggleShowPrivateKey(); }, QStringLiteral("privateKeyBox")));
+    layout->addWidget(boxes::infoBox(QStringLiteral("Dirección Pública:"),
+                                     textOf(state_->publicAddress()),
+                                     QStringLiteral("publicAddressBox")));
+    layout->addWidget(boxes::infoBox(QStringLiteral("ID de Usuario:"), textOf(state_->userId()),
+                                     QStringLiteral("userIdBox")));
+    layout->addWidget(boxes::infoBox(QStringLiteral("Firma del ID:"),
+                                     textOf(state_->userIdSignature()),
+                                     QStringLiteral("userIdSignatureBox")));
+    layout->addWidget(boxes::depositSection(textOf(state_->publicAddress())));
+    layout->addWidget(boxes::withdrawalSection());
+    return block;
+}
+
+QWidget* NidoScreen::buildBuildingButton(const QString& name, int nido) {
+    const double price = state_->preciosVisuales().value(nido, 0.0);
+    QPushButton* button = named(ui::theme::filledButton(nidoButtonText(name, price)),
+                                QStringLiteral("nidoButton%1").arg(nido));
+    button->setEnabled(state_->hasWallet());
+    connect(button, &QPushButton::clicked, this,
+            [this, name, nido] { mostrarOpcionesNido(nido, name); });
+    return button;
+}
+
+void NidoScreen::mostrarOpcionesNido(int nido, const QString& name) {
+    // The entry options (stored hashes, payment) come with the payment flow; until then the
+    // dialog only names the nest.
+    auto* dialog = new ui::Dialog(this);
+    dialog->setObjectName(QStringLiteral("opcionesNidoDialog"));
+    dialog->setTitle(QStringLiteral("Opciones de Entrada"));
+    dialog->setContent(ui::theme::text(name));
+    dialog->setProperty("nido", nido);
+    dialog->addAction(QStringLiteral("Cancelar"), 0);
+    dialog->present();
+}
+
+void NidoScreen::mostrarInformacion() {
+    ui::showMessage(this, texts::kInformacionTitulo, texts::kInformacion, QStringLiteral("Cerrar"),
+                    QStringLiteral("informacionDialog"));
 }
 
 } // namespace cascalux::nido

@@ -1,15 +1,59 @@
 #pragma once
 
+#include "app/screens/nido/nido_dependencies.h"
+#include "app/screens/nido/nido_view.h"
+
 #include <QWidget>
+#include <memory>
+
+class QLabel;
+
+namespace cascalux::ui {
+class AppBar;
+class ScrollPage;
+} // namespace cascalux::ui
 
 namespace cascalux::nido {
 
-// The main screen of the game: wallet, endpoints, balance and the three nests.
-class NidoScreen : public QWidget {
+class NidoScreenState;
+
+// The main screen of the game: wallet, endpoints, balance and the three nests. It renders
+// its state after every change and answers the state's notices and questions.
+class NidoScreen : public QWidget, public NidoView {
     Q_OBJECT
 
 public:
+    // The screen of the app, on the real stores, chain and build settings.
     explicit NidoScreen(QWidget* parent = nullptr);
+    NidoScreen(NidoDependencies dependencies, QWidget* parent);
+    ~NidoScreen() override;
+
+    NidoScreenState& state() const { return *state_; }
+
+    void showNotice(const QString& text, std::chrono::milliseconds duration) override;
+    QCoro::Task<bool> confirmarEliminacionRpc(QString url) override;
+
+private:
+    void render();
+    void renderAppBar();
+    QWidget* buildBody();
+    QWidget* buildWalletBlock();
+    QWidget* buildBuildingButton(const QString& name, int nido);
+    void mostrarOpcionesNido(int nido, const QString& name);
+    void mostrarInformacion();
+
+    std::unique_ptr<NidoScreenState> state_;
+    ui::AppBar* appBar_;
+    QWidget* appBarBlock_;
+    QLabel* balanceLabel_;
+    QLabel* contractLabel_;
+    ui::ScrollPage* page_;
+    QWidget* body_ = nullptr;
 };
+
+// The balance line of the app bar: "Balance: --" or four decimals and " BNB".
+QString balanceText(const std::optional<double>& balanceBnb);
+// A nest button's label: the name and the price with three decimals.
+QString nidoButtonText(const QString& name, double priceBnb);
 
 } // namespace cascalux::nido

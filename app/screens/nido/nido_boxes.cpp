@@ -1,0 +1,127 @@
+#include "app/screens/nido/nido_boxes.h"
+
+#include "app/screens/nido/nido_texts.h"
+#include "app/ui/clipboard.h"
+#include "app/ui/notices.h"
+#include "app/ui/theme.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace cascalux::nido::boxes {
+
+namespace {
+
+QFrame* frame(const QString& objectName) {
+    auto* box = new QFrame;
+    box->setObjectName(objectName);
+    box->setFrameShape(QFrame::StyledPanel);
+    box->setStyleSheet(
+        QStringLiteral("QFrame#%1 { border: 1px solid #ffeb3b; border-radius: 8px; }")
+            .arg(objectName));
+    return box;
+}
+
+QLabel* valueLabel(const QString& value) {
+    QLabel* label = ui::theme::text(value);
+    label->setObjectName(QStringLiteral("value"));
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Long hexadecimal texts have no spaces: let them break anywhere.
+    label->setWordWrap(true);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return label;
+}
+
+QPushButton* copyButton(const QString& value) {
+    QPushButton* button =
+        iconButton(QStringLiteral("📋"), QStringLiteral("Copiar"), QStringLiteral("copyButton"));
+    QObject::connect(button, &QPushButton::clicked, button,
+                     [button, value] { copyToClipboard(button, value); });
+    return button;
+}
+
+} // namespace
+
+QPushButton* iconButton(const QString& symbol, const QString& tooltip, const QString& objectName) {
+    QPushButton* button = ui::theme::textButton(symbol);
+    button->setToolTip(tooltip);
+    button->setObjectName(objectName);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+void copyToClipboard(const QWidget* from, const QString& text) {
+    ui::copyToClipboard(text);
+    ui::showNotice(from, QStringLiteral("Copiado al portapapeles"));
+}
+
+QWidget* infoBox(const QString& label, const QString& value, const QString& objectName) {
+    QFrame* box = frame(objectName);
+    auto* layout = new QVBoxLayout(box);
+    layout->addWidget(ui::theme::text(label, ui::theme::kYellow));
+    auto* row = new QHBoxLayout;
+    row->addWidget(valueLabel(value), 1);
+    row->addWidget(copyButton(value));
+    layout->addLayout(row);
+    return box;
+}
+
+QWidget* protectedBox(const QString& label, const QString& value, bool open,
+                      std::function<void()> toggle, const QString& objectName) {
+    QFrame* box = frame(objectName);
+    auto* layout = new QVBoxLayout(box);
+    layout->addWidget(ui::theme::text(label, ui::theme::kYellow));
+    auto* row = new QHBoxLayout;
+    if (open) {
+        row->addWidget(valueLabel(value), 1);
+    } else {
+        QLabel* lock = ui::theme::text(QStringLiteral("🔒"));
+        lock->setObjectName(QStringLiteral("lock"));
+        row->addWidget(lock, 1);
+    }
+    QPushButton* toggleButton =
+        ui::theme::outlinedButton(open ? QStringLiteral("Ocultar") : QStringLiteral("Ver"));
+    toggleButton->setObjectName(QStringLiteral("toggleButton"));
+    QObject::connect(toggleButton, &QPushButton::clicked, toggleButton, std::move(toggle));
+    row->addWidget(toggleButton);
+    if (open) {
+        row->addWidget(copyButton(value));
+    }
+    layout->addLayout(row);
+    return box;
+}
+
+QWidget* depositSection(const QString& address) {
+    QFrame* box = frame(QStringLiteral("depositSection"));
+    auto* layout = new QVBoxLayout(box);
+    layout->addWidget(ui::theme::heading(QStringLiteral("Depositar")));
+    auto* row = new QHBoxLayout;
+    QLabel* value = valueLabel(address);
+    value->setAlignment(Qt::AlignCenter);
+    row->addWidget(value, 1);
+    row->addWidget(copyButton(address));
+    layout->addLayout(row);
+    return box;
+}
+
+QWidget* withdrawalSection() {
+    QFrame* box = frame(QStringLiteral("withdrawalSection"));
+    auto* layout = new QVBoxLayout(box);
+    layout->addWidget(ui::theme::heading(QStringLiteral("Cómo Retirar")));
+    QLabel* guidance = ui::theme::text(texts::kRetiroTexto);
+    guidance->setAlignment(Qt::AlignCenter);
+    layout->addWidget(guidance);
+    QLabel* warning = ui::theme::heading(QStringLiteral("ADVERTENCIA"));
+    ui::theme::setTextColor(warning, ui::theme::kRed);
+    warning->setObjectName(QStringLiteral("advertencia"));
+    layout->addWidget(warning);
+    QLabel* paragraphs = ui::theme::text(texts::kRetiroAdvertencia);
+    paragraphs->setAlignment(Qt::AlignCenter);
+    layout->addWidget(paragraphs);
+    return box;
+}
+
+} // namespace cascalux::nido::boxes

@@ -1,0 +1,33 @@
+#include "app/screens/nido/nido_dependencies.h"
+
+#include "app/assets/app_assets.h"
+#include "app/screens/nido/remote_nido_chain.h"
+#include "cascalux/build_settings.h"
+#include "platform/store/keychain_secure_store.h"
+#include "platform/store/settings_preferences.h"
+
+#include <QDateTime>
+
+namespace cascalux::nido {
+
+NidoDependencies NidoDependencies::forApp() {
+    NidoDependencies dependencies;
+    dependencies.secureStore = std::make_shared<store::KeychainSecureStore>();
+    dependencies.preferences = std::make_shared<store::SettingsPreferences>();
+    dependencies.contractAddress = build_settings::contractAddress();
+    dependencies.builtInRpcEndpoints = build_settings::builtInRpcEndpoints();
+    dependencies.chainFactory = [address = dependencies.contractAddress](const QString& url) {
+        chain::HttpTransportOptions options;
+        options.extraCaFile = build_settings::extraCaFile();
+        return std::make_shared<RemoteNidoChain>(url, address, options);
+    };
+    dependencies.abiSource = [] {
+        return app::readAppAsset(QStringLiteral("assets/contract_abi.json"));
+    };
+    dependencies.clockMs = [] {
+        return QDateTime::currentMSecsSinceEpoch();
+    };
+    return dependencies;
+}
+
+} // namespace cascalux::nido

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/screens/nido/nido_chain.h"
+#include "platform/store/preferences.h"
+#include "platform/store/secure_store.h"
+
+#include <QStringList>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace cascalux::nido {
+
+// Everything the nest screen's state reaches outside itself, so that tests can replace it.
+struct NidoDependencies {
+    using ChainFactory = std::function<std::shared_ptr<NidoChain>(const QString& url)>;
+
+    std::shared_ptr<store::SecureStore> secureStore;
+    std::shared_ptr<store::Preferences> preferences;
+    // Builds a chain client bound to the endpoint URL.
+    ChainFactory chainFactory;
+    // The text of the game contract's ABI; throws when it cannot be had.
+    std::function<QString()> abiSource;
+    // The current time in milliseconds since 1970-01-01 UTC.
+    std::function<qint64()> clockMs;
+    QString contractAddress;
+    QStringList builtInRpcEndpoints;
+    std::chrono::milliseconds balanceRefreshPeriod = std::chrono::seconds(60);
+
+    // The real stores, chain client, asset and clock of the app, with its build settings.
+    static NidoDependencies forApp();
+};
+
+} // namespace cascalux::nido

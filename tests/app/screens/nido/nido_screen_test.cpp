@@ -1,0 +1,314 @@
+// The nest screen on real widgets (offscreen): its states, texts, boxes and RPC panel.
+#include "app/screens/nido/nido_screen.h"
+#include "app/screens/nido/nido_screen_state.h"
+#include "app/screens/nido/nido_texts.h"
+#include "app/ui/content_column.h"
+#include "app/ui/dialog.h"
+#include "app/ui/scroll_page.h"
+#include "nido_harness.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace cascalux;
+using namespace cascalux::nido;
+using namespace cascalux::nido::testing;
+
+namespace {
+
+const Wei kMilliBnb("1000000000000000");
+
+template <typename T> T* find(const QWidget& root, const QString& name) {
+    T* child = root.findChild<T*>(name);
+    if (!child) {
+        qWarning() << "no widget named" << name;
+    }
+    return child;
+}
+
+QPushButton* nidoButton(const QWidget& screen, int nido) {
+    return find<QPushButton>(screen, QStringLiteral("nidoButton%1").arg(nido));
+}
+
+ui::Dialog* openDialog(const QWidget& window, const QString& name) {
+    if (!QTest::qWaitFor([&] { return window.findChild<ui::Dialog*>(name) != nullptr; }, 2000)) {
+        qWarning() << "no dialog named" << name;
+    }
+    return window.findChild<ui::Dialog*>(name);
+}
+
+QString noticeText(const QWidget& window) {
+    auto* notice = window.findChild<QLabel*>(QStringLiteral("notice"));
+    return notice ? notice->text() : QString();
+}
+
+// The visible label texts of the widget, in layout order.
+QStringList labelTexts(const QWidget& root) {
+    QStringList texts;
+    for (QLabel* label : root.findChildren<QLabel*>()) {
+        if (label->isVisibleTo(&root) && !label->text().isEmpty()) {
+            texts.append(label->text());
+        }
+    }
+    return texts;
+}
+
+// A screen on a harness; shown at the window size the game is played at.
+struct ScreenHarness : NidoHarness {
+    NidoScreen& open() {
+        screen = std::make_unique<NidoScreen>(dependencies, nullptr);
+        screen->resize(450, 750);
+        screen->show();
+        return *screen;
+    }
+    std::unique_ptr<NidoScreen> screen;
+};
+
+} // namespace
+
+class NidoScreenTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void formats_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("balance");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("0.123456") << 0.123456 << "Balance: 0.1235 BNB"
+                                  << "Nido Cripto 1 (0.123 BNB)";
+        QTest::newRow("0.01") << 0.01 << "Balance: 0.0100 BNB"
+                              << "Nido Cripto 1 (0.010 BNB)";
+        QTest::newRow("1") << 1.0 << "Balance: 1.0000 BNB"
+                           << "Nido Cripto 1 (1.000 BNB)";
+        QTest::newRow("0") << 0.0 << "Balance: 0.0000 BNB"
+                           << "Nido Cripto 1 (0.000 BNB)";
+    }
+
+    void formats() {
+        QFETCH(double, value);
+        QFETCH(QString, balance);
+        QFETCH(QString, button);
+        QCOMPARE(balanceText(value), balance);
+        QCOMPARE(nidoButtonText(QStringLiteral("Nido Cripto 1"), value), button);
+        QCOMPARE(balanceText(std::nullopt), QStringLiteral("Balance: --"));
+    }
+
+    void loadingThenNoWallet() {
+        ScreenHarness h;
+        h.chain->failingNido = 1; // no prices from the chain
+        NidoScreen& screen = h.open();
+        QVERIFY(screen.state().isLoading());
+        QVERIFY(!find<QPushButton>(screen, "generarBilleteraButton")->isEnabled());
+        for (int nido = 1; nido <= 3; ++nido) {
+            QVERIFY(!nidoButton(screen, nido)->isEnabled());
+        }
+        QVERIFY(!screen.findChild<QWidget*>(QStringLiteral("walletBlock")));
+
+        QTRY_VERIFY(!screen.state().isLoading());
+        QVERIFY(find<QPushButton>(screen, "generarBilleteraButton")->isEnabled());
+        QVERIFY(!nidoButton(screen, 1)->isEnabled());
+        QVERIFY(!screen.findChild<QWidget*>(QStringLiteral("walletBlock")));
+        QVERIFY(!find<QLabel>(screen, "balanceLabel")->isVisibleTo(&screen));
+        QCOMPARE(nidoButton(screen, 1)->text(), QStringLiteral("Nido Cripto 1 (0.010 BNB)"));
+        QCOMPARE(nidoButton(screen, 2)->text(), QStringLiteral("Nido Cripto 2 (0.020 BNB)"));
+        QCOMPARE(nidoButton(screen, 3)->text(), QStringLiteral("Nido Cripto 3 (0.030 BNB)"));
+    }
+
+    void generatingShowsTheWallet() {
+        ScreenHarness h;
+        h.chain->balance = kMilliBnb * 123456 / 1000; // 0.123456 BNB
+        h.chain->prices = {{1, kMilliBnb * 10}, {2, kMilliBnb * 25}, {3, kMilliBnb * 30}};
+        NidoScreen& screen = h.open();
+        QTRY_VERIFY(!screen.state().isLoading());
+        QCOMPARE(nidoButton(screen, 2)->text(), QStringLiteral("Nido Cripto 2 (0.025 BNB)"));
+        find<QPushButton>(screen, "generarBilleteraButton")->click();
+        QTRY_VERIFY(screen.findChild<QWidget*>(QStringLiteral("walletBlock")));
+        QTRY_COMPARE(find<QLabel>(screen, "balanceLabel")->text(),
+                     QStringLiteral("Balance: 0.1235 BNB"));
+        QVERIFY(find<QLabel>(screen, "balanceLabel")->isVisibleTo(&screen));
+        QCOMPARE(find<QLabel>(screen, "contractLabel")->text(),
+                 QStringLiteral("Contrato: 0xe7f1...0512"));
+        QVERIFY(!find<QPushButton>(screen, "generarBilleteraButton")->isEnabled());
+        for (int nido = 1; nido <= 3; ++nido) {
+            QVERIFY(nidoButton(screen, nido)->isEnabled());
+        }
+        const QStringList shown = labelTexts(screen);
+        QVERIFY(shown.contains(*screen.state().publicAddress()));
+        QVERIFY(shown.contains(*screen.state().userId()));
+        // Secrets only inside their opened boxes.
+        QVERIFY(!shown.contains(*screen.state().mnemonic()));
+        QVERIFY(!shown.contains(*screen.state().privateKey()));
+    }
+
+    void protectedBoxesOpenCopyAndStartClosed() {
+        ScreenHarness h;
+        h.storeWallet();
+        NidoScreen& screen = h.open();
+        QTRY_VERIFY(screen.findChild<QWidget*>(QStringLiteral("walletBlock")));
+        auto box = [&] {
+            return find<QWidget>(screen, "mnemonicBox");
+        };
+        QVERIFY(box()->findChild<QLabel*>(QStringLiteral("lock")));
+        QVERIFY(!box()->findChild<QPushButton*>(QStringLiteral("copyButton")));
+        QCOMPARE(box()->findChild<QPushButton*>(QStringLiteral("toggleButton"))->text(),
+                 QStringLiteral("Ver"));
+
+        box()->findChild<QPushButton*>(QStringLiteral("toggleButton"))->click();
+        QTRY_COMPARE(box()->findChild<QPushButton*>(QStringLiteral("toggleButton"))->text(),
+                     QStringLiteral("Ocultar"));
+        QCOMPARE(box()->findChild<QLabel*>(QStringLiteral("value"))->text(),
+                 h.store->values().value(QStringLiteral("mnemonic")));
+        box()->findChild<QPushButton*>(QStringLiteral("copyButton"))->click();
+        QCOMPARE(QApplication::clipboard()->text(), h.store->values().value("mnemonic"));
+        QCOMPARE(noticeText(screen), QStringLiteral("Copiado al portapapeles"));
+        // The private key stays closed.
+        QVERIFY(find<QWidget>(screen, "privateKeyBox")->findChild<QLabel*>(QStringLiteral("lock")));
+
+        ScreenHarness again;
+        again.store = h.store;
+        again.dependencies.secureStore = h.store;
+        NidoScreen& reopened = again.open();
+        QTRY_VERIFY(reopened.findChild<QWidget*>(QStringLiteral("walletBlock")));
+        QVERIFY(find<QWidget>(reopened, "mnemonicBox")->findChild<QLabel*>(QStringLiteral("lock")));
+    }
+
+    void aRecordWithMissingTextsShowsDashes() {
+        ScreenHarness h;
+        h.store->values()[QStringLiteral("mnemonic")] = QStringLiteral("only words");
+        NidoScreen& screen = h.open();
+        QTRY_VERIFY(screen.findChild<QWidget*>(QStringLiteral("walletBlock")));
+        QCOMPARE(find<QWidget>(screen, "userIdBox")->findChild<QLabel*>("value")->text(),
+                 QStringLiteral("--"));
+        QVERIFY(!find<QLabel>(screen, "balanceLabel")->isVisibleTo(&screen));
+    }
+
+    void textsInOrder() {
+        ScreenHarness h;
+        h.storeWallet();
+        NidoScreen& screen = h.open();
+        QTRY_VERIFY(screen.findChild<QWidget*>(QStringLiteral("walletBlock")));
+        const QStringList shown = labelTexts(screen);
+        const QStringList expected{
+            texts::kTitle,
+            texts::kBienvenida,
+            texts::kPasos,
+            texts::kAdvertenciaPalabras,
+            texts::kAdvertenciaPersonal,
+            QStringLiteral("12 Palabras de Recuperación:"),
+            QStringLiteral("Clave Privada:"),
+            QStringLiteral("Dirección Pública:"),
+            QStringLiteral("ID de Usuario:"),
+            QStringLiteral("Firma del ID:"),
+            QStringLiteral("Depositar"),
+            QStringLiteral("Cómo Retirar"),
+            texts::kRetiroTexto,
+            QStringLiteral("ADVERTENCIA"),
+            texts::kRetiroAdvertencia,
+            QStringLiteral("Cambiar RPC"),
+            texts::kAvisoRpc,
+            QStringLiteral("Elegir RPC"),
+            QStringLiteral("RPC actual"),
+            QStringLiteral("URL: ") + kBuiltIn.first(),
+            QStringLiteral("ChainID: 56"),
+            QStringLiteral("Selecciona tu Nido:"),
+        };
+        qsizetype at = 0;
+        for (const QString& text : expected) {
+            at = shown.indexOf(text, at);
+            QVERIFY2(at >= 0, qPrintable(QStringLiteral("missing or out of order: ") + text));
+        }
+        QVERIFY(!shown.contains(QStringLiteral("RPCs agregados:")));
+        QCOMPARE(find<QWidget>(screen, "advertencia")->palette().color(QPalette::WindowText),
+                 QColor(ui::theme::kRed));
+        auto* page = screen.findChild<ui::ScrollPage*>();
+        QCOMPARE(page->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(page->column()->maximumWidth(), 600);
+    }
+
+    void informationDialog() {
+        ScreenHarness h;
+        NidoScreen& screen = h.open();
+        find<QPushButton>(screen, "informacionButton")->click();
+        ui::Dialog* dialog = openDialog(screen, QStringLiteral("informacionDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("dialogTitle"))->text(),
+                 QStringLiteral("⚠️ Información importante"));
+        const QString text = dialog->findChild<QLabel*>(QStringLiteral("dialogText"))->text();
+        QCOMPARE(text, texts::kInformacion);
+        QCOMPARE(text.split(QStringLiteral("\n\n")).size(), 8);
+        dialog->button(QStringLiteral("Cerrar"))->click();
+        QTRY_VERIFY(!screen.findChild<ui::Dialog*>(QStringLiteral("informacionDialog")));
+    }
+
+    void addDialogKeepsTextsWhenDismissedAndAddsOnSave() {
+        ScreenHarness h;
+        NidoScreen& screen = h.open();
+        QTRY_VERIFY(screen.state().hasChainClient());
+        find<QPushButton>(screen, "agregarRpcButton")->click();
+        ui::Dialog* dialog = openDialog(screen, QStringLiteral("agregarRpcDialog"));
+        QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("url"))->placeholderText(),
+                 QStringLiteral("https://..."));
+        QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("url")),
+                         QStringLiteral("https://mine.example/"));
+        dialog->dismiss();
+        QTRY_VERIFY(!screen.findChild<ui::Dialog*>(QStringLiteral("agregarRpcDialog")));
+
+        find<QPushButton>(screen, "agregarRpcButton")->click();
+        dialog = openDialog(screen, QStringLiteral("agregarRpcDialog"));
+        QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("url"))->text(),
+                 QStringLiteral("https://mine.example/"));
+        dialog->button(QStringLiteral("Guardar"))->click();
+        QCOMPARE(noticeText(screen),
+                 QStringLiteral("❌ Solo se permiten RPC de BNB Chain Mainnet (Chain ID 56)."));
+        QVERIFY(screen.findChild<ui::Dialog*>(QStringLiteral("agregarRpcDialog")));
+        QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("chainId")), "56");
+        dialog->button(QStringLiteral("Guardar"))->click();
+        QTRY_VERIFY(!screen.findChild<ui::Dialog*>(QStringLiteral("agregarRpcDialog")));
+        QTRY_COMPARE(find<QLabel>(screen, "rpcActualUrl")->text(),
+                     QStringLiteral("URL: https://mine.example"));
+        QVERIFY(labelTexts(screen).contains(QStringLiteral("RPCs agregados:")));
+        QCOMPARE(screen.findChildren<QPushButton*>(QStringLiteral("eliminarRpcButton")).size(), 1);
+        QCOMPARE(find<QComboBox>(screen, "elegirRpc")->currentText(),
+                 QStringLiteral("https://mine.example"));
+
+        // Deleting the endpoint in use selects the first one.
+        find<QPushButton>(screen, "eliminarRpcButton")->click();
+        dialog = openDialog(screen, QStringLiteral("confirmarEliminacionDialog"));
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("dialogText"))->text(),
+                 QStringLiteral("¿Seguro que deseas eliminar este RPC?\n\nhttps://mine.example"));
+        dialog->button(QStringLiteral("Eliminar"))->click();
+        QTRY_COMPARE(find<QLabel>(screen, "rpcActualUrl")->text(),
+                     QStringLiteral("URL: ") + kBuiltIn.first());
+        QVERIFY(!labelTexts(screen).contains(QStringLiteral("RPCs agregados:")));
+    }
+
+    void choosingAnEndpointSwitches() {
+        ScreenHarness h;
+        NidoScreen& screen = h.open();
+        QTRY_VERIFY(screen.state().hasChainClient());
+        auto* combo = find<QComboBox>(screen, "elegirRpc");
+        QCOMPARE(combo->count(), 9);
+        QCOMPARE(combo->currentText(), kBuiltIn.first());
+        emit combo->activated(5);
+        QTRY_COMPARE(find<QLabel>(screen, "rpcActualUrl")->text(),
+                     QStringLiteral("URL: ") + kBuiltIn.at(5));
+        QCOMPARE(h.clientUrls.last(), kBuiltIn.at(5));
+    }
+
+    void nestButtonOpensTheOptionsDialog() {
+        ScreenHarness h;
+        h.storeWallet();
+        NidoScreen& screen = h.open();
+        QTRY_VERIFY(nidoButton(screen, 2)->isEnabled());
+        nidoButton(screen, 2)->click();
+        QVERIFY(openDialog(screen, QStringLiteral("opcionesNidoDialog")));
+    }
+};
+
+QTEST_MAIN(NidoScreenTest)
+#include "nido_screen_test.moc"
