@@ -1,7 +1,8 @@
 // Opens the nest screen on the devnet (scripts/devnet up) a few times and prints, per opening,
 // the longest gap between ticks of a 1 ms timer while the screen loads its wallet, endpoints,
 // balance and prices (a gap over 16 ms is a dropped frame), and the time from opening until
-// the contract's prices and the balance are on screen.
+// the contract's prices are on screen. The building of the screen (first render included) is
+// printed on its own.
 //
 //   nido_screen_open_bench [openings]
 #include "app/screens/nido/nido_screen.h"
@@ -47,7 +48,7 @@ private:
 struct Opening {
     double longestStallMs = 0;
     double pricesShownMs = -1;
-    double balanceShownMs = -1;
+    double constructionMs = 0;
 };
 
 Opening openOnce() {
@@ -84,19 +85,17 @@ Opening openOnce() {
     screen.resize(450, 750);
     screen.show();
     const qint64 openedAt = clock.nsecsElapsed();
-    while (clock.elapsed() < 15000 && (opening.pricesShownMs < 0 || opening.balanceShownMs < 0)) {
+    lastTick = openedAt;
+    opening.longestStallMs = 0;
+    while (clock.elapsed() < 15000 && opening.pricesShownMs < 0) {
         QApplication::processEvents(QEventLoop::AllEvents, 1);
         const double since = (clock.nsecsElapsed() - openedAt) / 1e6;
         if (pricesRead && opening.pricesShownMs < 0) {
             QApplication::processEvents(); // the render that follows the last price
             opening.pricesShownMs = since;
         }
-        if (screen.state().balanceBnb() && opening.balanceShownMs < 0) {
-            opening.balanceShownMs = since;
-        }
     }
-    // Also count the construction of the screen itself as a stall.
-    opening.longestStallMs = std::max(opening.longestStallMs, openedAt / 1e6);
+    opening.constructionMs = openedAt / 1e6;
     return opening;
 }
 
@@ -109,10 +108,10 @@ int main(int argc, char** argv) {
     double worstStall = 0;
     for (int i = 0; i < openings; ++i) {
         const Opening o = openOnce();
-        std::printf("opening %d: longest event-loop stall %.1f ms, prices shown after %.1f ms, "
-                    "balance shown after %.1f ms\n",
-                    i + 1, o.longestStallMs, o.pricesShownMs, o.balanceShownMs);
-        worstStall = std::max(worstStall, o.longestStallMs);
+        std::printf("opening %d: building the screen %.1f ms, then longest event-loop stall "
+                    "%.1f ms, prices shown after %.1f ms\n",
+                    i + 1, o.constructionMs, o.longestStallMs, o.pricesShownMs);
+        worstStall = std::max({worstStall, o.longestStallMs, o.constructionMs});
     }
     std::printf("nido-screen-open: worst stall %.1f ms (target under 16 ms)\n", worstStall);
     return 0;

@@ -96,6 +96,7 @@ NidoScreen::NidoScreen(NidoDependencies dependencies, QWidget* parent)
     block->addLayout(contractRow);
     appBar_->setBottom(appBarBlock_);
 
+    page_->column()->add(buildBody());
     connect(state_.get(), &NidoScreenState::changed, this, &NidoScreen::render);
     render();
     state_->start();
@@ -121,16 +122,55 @@ QCoro::Task<bool> NidoScreen::confirmarEliminacionRpc(QString url) {
 
 void NidoScreen::render() {
     renderAppBar();
-    // The old body may hold the button whose click led here: delete it later.
-    QWidget* old = body_;
-    body_ = buildBody();
-    page_->column()->add(body_);
-    body_->show();
-    if (old) {
+    generateButton_->setEnabled(!state_->hasWallet() && !state_->isLoading());
+    for (int nido = 1; nido <= 3; ++nido) {
+        QPushButton* button = nidoButtons_.at(nido - 1);
+        button->setText(nidoButtonText(QStringLiteral("Nido Cripto %1").arg(nido),
+                                       state_->preciosVisuales().value(nido, 0.0)));
+        button->setEnabled(state_->hasWallet());
+    }
+    // The wallet block and the RPC panel are rebuilt only when what they show has changed.
+    QStringList wallet{state_->hasWallet() ? QStringLiteral("wallet") : QString()};
+    if (state_->hasWallet()) {
+        for (const auto* field :
+             {&state_->mnemonic(), &state_->privateKey(), &state_->publicAddress(),
+              &state_->userId(), &state_->userIdSignature()}) {
+            wallet.append(field->value_or(boxes::kMissing));
+        }
+        wallet << QString::number(state_->showMnemonic())
+               << QString::number(state_->showPrivateKey());
+    }
+    renderSection(walletSection_, wallet,
+                  [this] { return state_->hasWallet() ? buildWalletBlock() : nullptr; });
+    QStringList endpoints;
+    for (const RpcEntry& entry : state_->rpcList()) {
+        endpoints << entry.url << entry.chainId;
+    }
+    const auto& selected = state_->selectedRpc();
+    endpoints << (selected ? selected->url + QLatin1Char('\n') + selected->chainId : QString());
+    renderSection(rpcSection_, endpoints, [this] { return new RpcSettingsPanel(*state_); });
+}
+
+void NidoScreen::renderSection(Section& section, const QStringList& shown,
+                               const std::function<QWidget*()>& build) {
+    if (section.content && section.shown == shown) {
+        return;
+    }
+    section.shown = shown;
+    // The old content may hold the button whose click led here: delete it later.
+    if (QWidget* old = std::exchange(section.content, nullptr)) {
         old->hide();
         old->setParent(nullptr);
         old->deleteLater();
     }
+    section.content = build();
+    if (!section.content) {
+        // An empty placeholder, so that the section counts as built.
+        section.content = new QWidget;
+        section.content->setFixedHeight(0);
+    }
+    section.layout->addWidget(section.content);
+    section.content->show();
 }
 
 void NidoScreen::renderAppBar() {
@@ -150,15 +190,14 @@ QWidget* NidoScreen::buildBody() {
     layout->addWidget(ui::theme::text(texts::kAdvertenciaPalabras, ui::theme::kYellow));
     layout->addWidget(ui::theme::text(texts::kAdvertenciaPersonal, ui::theme::kYellow));
 
-    QPushButton* generate =
+    generateButton_ =
         named(ui::theme::filledButton(texts::kGenerar), QStringLiteral("generarBilleteraButton"));
-    generate->setEnabled(!state_->hasWallet() && !state_->isLoading());
-    connect(generate, &QPushButton::clicked, this, [this] { state_->generateWallet(); });
-    layout->addWidget(generate);
+    connect(generateButton_, &QPushButton::clicked, this, [this] { state_->generateWallet(); });
+    layout->addWidget(generateButton_);
 
-    if (state_->hasWallet()) {
-        layout->addWidget(buildWalletBlock());
-    }
+    walletSection_.layout = new QVBoxLayout;
+    walletSection_.layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(walletSection_.layout);
 
     QPushButton* rules = named(ui::theme::outlinedButton(QStringLiteral("Ver reglas del juego")),
                                QStringLiteral("reglasButton"));
@@ -166,7 +205,9 @@ QWidget* NidoScreen::buildBody() {
             [this] { (new app::ReglasJuegoDialog(this))->present(); });
     layout->addWidget(rules);
 
-    layout->addWidget(new RpcSettingsPanel(*state_));
+    rpcSection_.layout = new QVBoxLayout;
+    rpcSection_.layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(rpcSection_.layout);
     layout->addWidget(centred(ui::theme::heading(QStringLiteral("Selecciona tu Nido:"))));
 
     QPushButton* information =
@@ -176,7 +217,13 @@ QWidget* NidoScreen::buildBody() {
     layout->addWidget(information);
 
     for (int nido = 1; nido <= 3; ++nido) {
-        layout->addWidget(buildBuildingButton(QStringLiteral("Nido Cripto %1").arg(nido), nido));
+        QPushButton* button =
+            named(ui::theme::filledButton(QString()), QStringLiteral("nidoButton%1").arg(nido));
+        const QString name = QStringLiteral("Nido Cripto %1").arg(nido);
+        connect(button, &QPushButton::clicked, this,
+                [this, name, nido] { mostrarOpcionesNido(nido, name); });
+        nidoButtons_.at(nido - 1) = button;
+        layout->addWidget(button);
     }
     layout->addWidget(new ui::Footer);
     return body;
@@ -209,16 +256,6 @@ QWidget* NidoScreen::buildWalletBlock() {
     layout->addWidget(boxes::depositSection(textOf(state_->publicAddress())));
     layout->addWidget(boxes::withdrawalSection());
     return block;
-}
-
-QWidget* NidoScreen::buildBuildingButton(const QString& name, int nido) {
-    const double price = state_->preciosVisuales().value(nido, 0.0);
-    QPushButton* button = named(ui::theme::filledButton(nidoButtonText(name, price)),
-                                QStringLiteral("nidoButton%1").arg(nido));
-    button->setEnabled(state_->hasWallet());
-    connect(button, &QPushButton::clicked, this,
-            [this, name, nido] { mostrarOpcionesNido(nido, name); });
-    return button;
 }
 
 void NidoScreen::mostrarOpcionesNido(int nido, const QString& name) {

@@ -3,10 +3,15 @@
 #include "app/screens/nido/nido_dependencies.h"
 #include "app/screens/nido/nido_view.h"
 
+#include <QStringList>
 #include <QWidget>
+#include <array>
+#include <functional>
 #include <memory>
 
 class QLabel;
+class QPushButton;
+class QVBoxLayout;
 
 namespace cascalux::ui {
 class AppBar;
@@ -34,11 +39,19 @@ public:
     QCoro::Task<bool> confirmarEliminacionRpc(QString url) override;
 
 private:
+    // A part of the page whose content is rebuilt when what it shows changes.
+    struct Section {
+        QVBoxLayout* layout = nullptr;
+        QStringList shown;
+        QWidget* content = nullptr;
+    };
+
     void render();
+    void renderSection(Section& section, const QStringList& shown,
+                       const std::function<QWidget*()>& build);
     void renderAppBar();
     QWidget* buildBody();
     QWidget* buildWalletBlock();
-    QWidget* buildBuildingButton(const QString& name, int nido);
     void mostrarOpcionesNido(int nido, const QString& name);
     void mostrarInformacion();
 
@@ -48,7 +61,10 @@ private:
     QLabel* balanceLabel_;
     QLabel* contractLabel_;
     ui::ScrollPage* page_;
-    QWidget* body_ = nullptr;
+    QPushButton* generateButton_ = nullptr;
+    std::array<QPushButton*, 3> nidoButtons_{};
+    Section walletSection_;
+    Section rpcSection_;
 };
 
 // The balance line of the app bar: "Balance: --" or four decimals and " BNB".

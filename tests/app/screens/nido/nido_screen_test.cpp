@@ -47,13 +47,20 @@ QString noticeText(const QWidget& window) {
     return notice ? notice->text() : QString();
 }
 
-// The visible label texts of the widget, in layout order.
+// The visible label texts of the widget, top to bottom and left to right on screen.
 QStringList labelTexts(const QWidget& root) {
-    QStringList texts;
+    QList<std::pair<QPoint, QString>> placed;
     for (QLabel* label : root.findChildren<QLabel*>()) {
         if (label->isVisibleTo(&root) && !label->text().isEmpty()) {
-            texts.append(label->text());
+            placed.append({label->mapTo(&root, QPoint(0, 0)), label->text()});
         }
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
+        return std::pair(a.first.y(), a.first.x()) < std::pair(b.first.y(), b.first.x());
+    });
+    QStringList texts;
+    for (const auto& [at, text] : placed) {
+        texts.append(text);
     }
     return texts;
 }
