@@ -26,11 +26,17 @@ QFrame* frame(const QString& objectName) {
 }
 
 QLabel* valueLabel(const QString& value) {
-    QLabel* label = ui::theme::text(value);
+    // Long hexadecimal texts have no spaces: a zero-width space after each character lets
+    // them wrap anywhere. The label is not selectable, so the copy button alone hands out the
+    // value, without those marks.
+    QString wrappable;
+    for (const QChar c : value) {
+        wrappable += c;
+        wrappable += QChar(0x200B);
+    }
+    QLabel* label = ui::theme::text(wrappable);
     label->setObjectName(QStringLiteral("value"));
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // Long hexadecimal texts have no spaces: let them break anywhere.
-    label->setWordWrap(true);
+    label->setProperty("value", value);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return label;
 }

@@ -34,6 +34,13 @@ QPushButton* named(QPushButton* button, const QString& objectName) {
     return button;
 }
 
+// A yellow button in the app's own style, which greys it while disabled.
+QPushButton* filled(const QString& text, const QString& objectName) {
+    auto* button = named(new QPushButton(text), objectName);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
 } // namespace
 
 QString balanceText(const std::optional<double>& balanceBnb) {
@@ -165,9 +172,11 @@ void NidoScreen::renderSection(Section& section, const QStringList& shown,
     }
     section.content = build();
     if (!section.content) {
-        // An empty placeholder, so that the section counts as built.
+        // A hidden placeholder, so that the section counts as built and takes no room.
         section.content = new QWidget;
-        section.content->setFixedHeight(0);
+        section.layout->addWidget(section.content);
+        section.content->hide();
+        return;
     }
     section.layout->addWidget(section.content);
     section.content->show();
@@ -190,8 +199,7 @@ QWidget* NidoScreen::buildBody() {
     layout->addWidget(ui::theme::text(texts::kAdvertenciaPalabras, ui::theme::kYellow));
     layout->addWidget(ui::theme::text(texts::kAdvertenciaPersonal, ui::theme::kYellow));
 
-    generateButton_ =
-        named(ui::theme::filledButton(texts::kGenerar), QStringLiteral("generarBilleteraButton"));
+    generateButton_ = filled(texts::kGenerar, QStringLiteral("generarBilleteraButton"));
     connect(generateButton_, &QPushButton::clicked, this, [this] { state_->generateWallet(); });
     layout->addWidget(generateButton_);
 
@@ -217,8 +225,7 @@ QWidget* NidoScreen::buildBody() {
     layout->addWidget(information);
 
     for (int nido = 1; nido <= 3; ++nido) {
-        QPushButton* button =
-            named(ui::theme::filledButton(QString()), QStringLiteral("nidoButton%1").arg(nido));
+        QPushButton* button = filled(QString(), QStringLiteral("nidoButton%1").arg(nido));
         const QString name = QStringLiteral("Nido Cripto %1").arg(nido);
         connect(button, &QPushButton::clicked, this,
                 [this, name, nido] { mostrarOpcionesNido(nido, name); });

@@ -49,10 +49,12 @@ QString noticeText(const QWidget& window) {
 
 // The visible label texts of the widget, top to bottom and left to right on screen.
 QStringList labelTexts(const QWidget& root) {
+    QTest::qWait(50); // lets the layouts place what was just built
     QList<std::pair<QPoint, QString>> placed;
     for (QLabel* label : root.findChildren<QLabel*>()) {
         if (label->isVisibleTo(&root) && !label->text().isEmpty()) {
-            placed.append({label->mapTo(&root, QPoint(0, 0)), label->text()});
+            // Without the zero-width spaces that let long values wrap.
+            placed.append({label->mapTo(&root, QPoint(0, 0)), label->text().remove(QChar(0x200B))});
         }
     }
     std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
@@ -168,7 +170,7 @@ private slots:
         box()->findChild<QPushButton*>(QStringLiteral("toggleButton"))->click();
         QTRY_COMPARE(box()->findChild<QPushButton*>(QStringLiteral("toggleButton"))->text(),
                      QStringLiteral("Ocultar"));
-        QCOMPARE(box()->findChild<QLabel*>(QStringLiteral("value"))->text(),
+        QCOMPARE(box()->findChild<QLabel*>(QStringLiteral("value"))->property("value").toString(),
                  h.store->values().value(QStringLiteral("mnemonic")));
         box()->findChild<QPushButton*>(QStringLiteral("copyButton"))->click();
         QCOMPARE(QApplication::clipboard()->text(), h.store->values().value("mnemonic"));
@@ -189,7 +191,10 @@ private slots:
         h.store->values()[QStringLiteral("mnemonic")] = QStringLiteral("only words");
         NidoScreen& screen = h.open();
         QTRY_VERIFY(screen.findChild<QWidget*>(QStringLiteral("walletBlock")));
-        QCOMPARE(find<QWidget>(screen, "userIdBox")->findChild<QLabel*>("value")->text(),
+        QCOMPARE(find<QWidget>(screen, "userIdBox")
+                     ->findChild<QLabel*>("value")
+                     ->property("value")
+                     .toString(),
                  QStringLiteral("--"));
         QVERIFY(!find<QLabel>(screen, "balanceLabel")->isVisibleTo(&screen));
     }
