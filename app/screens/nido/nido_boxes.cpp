@@ -26,13 +26,16 @@ QFrame* frame(const QString& objectName) {
 }
 
 QLabel* valueLabel(const QString& value) {
-    // Long hexadecimal texts have no spaces: a zero-width space after each character lets
-    // them wrap anywhere. The label is not selectable, so the copy button alone hands out the
+    // Long hexadecimal texts have no spaces: a zero-width space after each of their characters
+    // lets them wrap anywhere. The label is not selectable, so the copy button alone hands out the
     // value, without those marks.
-    QString wrappable;
-    for (const QChar c : value) {
-        wrappable += c;
-        wrappable += QChar(0x200B);
+    QString wrappable = value;
+    if (!value.contains(QLatin1Char(' '))) {
+        wrappable.clear();
+        for (const QChar c : value) {
+            wrappable += c;
+            wrappable += QChar(0x200B);
+        }
     }
     QLabel* label = ui::theme::text(wrappable);
     label->setObjectName(QStringLiteral("value"));
@@ -51,8 +54,9 @@ QPushButton* copyButton(const QString& value) {
 
 } // namespace
 
-QPushButton* iconButton(const QString& symbol, const QString& tooltip, const QString& objectName) {
-    QPushButton* button = ui::theme::textButton(symbol);
+QPushButton* iconButton(const QString& symbol, const QString& tooltip, const QString& objectName,
+                        QRgb colour) {
+    QPushButton* button = ui::theme::textButton(symbol, colour);
     button->setToolTip(tooltip);
     button->setObjectName(objectName);
     button->setCursor(Qt::PointingHandCursor);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ui/theme.h"
+
 #include <QString>
 #include <functional>
 
@@ -13,7 +15,8 @@ namespace cascalux::nido::boxes {
 inline const QString kMissing = QStringLiteral("--");
 
 // A small button showing a symbol, with a tooltip.
-QPushButton* iconButton(const QString& symbol, const QString& tooltip, const QString& objectName);
+QPushButton* iconButton(const QString& symbol, const QString& tooltip, const QString& objectName,
+                        QRgb colour = ui::theme::kYellow);
 
 // Puts the text on the clipboard and says so with a notice in the widget's window.
 void copyToClipboard(const QWidget* from, const QString& text);

@@ -15,6 +15,7 @@
 #include "app/ui/scroll_page.h"
 #include "app/ui/theme.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -166,6 +167,11 @@ void NidoScreen::renderSection(Section& section, const QStringList& shown,
     section.shown = shown;
     // The old content may hold the button whose click led here: delete it later.
     if (QWidget* old = std::exchange(section.content, nullptr)) {
+        // Focus inside the old content would jump to the next control and scroll the page
+        // there: keep it on the page instead.
+        if (old->isAncestorOf(QApplication::focusWidget())) {
+            page_->setFocus();
+        }
         old->hide();
         old->setParent(nullptr);
         old->deleteLater();

@@ -8,6 +8,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -67,6 +68,8 @@ QWidget* RpcSettingsPanel::chooser() {
     combo->setMinimumContentsLength(10);
     combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     combo->view()->setTextElideMode(Qt::ElideMiddle);
+    // The wheel scrolls the page; only a deliberate choice switches the endpoint.
+    combo->installEventFilter(this);
     for (const RpcEntry& entry : state_.rpcList()) {
         combo->addItem(entry.url, entry.url);
     }
@@ -89,6 +92,15 @@ QWidget* RpcSettingsPanel::chooser() {
     return row;
 }
 
+bool RpcSettingsPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel && qobject_cast<QComboBox*>(watched)) {
+        // Kept from the chooser and ignored, so the event goes on to the scrolling page.
+        event->ignore();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 QWidget* RpcSettingsPanel::addedEndpoints() {
     auto* list = new QWidget;
     list->setObjectName(QStringLiteral("rpcsAgregados"));
@@ -99,9 +111,8 @@ QWidget* RpcSettingsPanel::addedEndpoints() {
         auto* row = new QHBoxLayout;
         row->addWidget(elidedUrl(state_.rpcList().at(index).url), 1);
         QPushButton* remove =
-            boxes::iconButton(QStringLiteral("🗑"), QStringLiteral("Eliminar RPC"),
-                              QStringLiteral("eliminarRpcButton"));
-        ui::theme::setTextColor(remove, ui::theme::kRed);
+            boxes::iconButton(QStringLiteral("✕"), QStringLiteral("Eliminar RPC"),
+                              QStringLiteral("eliminarRpcButton"), ui::theme::kRed);
         connect(remove, &QPushButton::clicked, this, [guard, index] {
             if (guard) {
                 guard->eliminarRpc(index);

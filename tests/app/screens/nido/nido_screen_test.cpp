@@ -306,6 +306,11 @@ private slots:
         auto* combo = find<QComboBox>(screen, "elegirRpc");
         QCOMPARE(combo->count(), 9);
         QCOMPARE(combo->currentText(), kBuiltIn.first());
+        // Scrolling the page over the chooser does not switch.
+        QWheelEvent wheel(QPointF(5, 5), combo->mapToGlobal(QPointF(5, 5)), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(combo, &wheel);
+        QCOMPARE(combo->currentIndex(), 0);
         emit combo->activated(5);
         QTRY_COMPARE(find<QLabel>(screen, "rpcActualUrl")->text(),
                      QStringLiteral("URL: ") + kBuiltIn.at(5));
