@@ -15,16 +15,6 @@ namespace cascalux::nido::boxes {
 
 namespace {
 
-QFrame* frame(const QString& objectName) {
-    auto* box = new QFrame;
-    box->setObjectName(objectName);
-    box->setFrameShape(QFrame::StyledPanel);
-    box->setStyleSheet(
-        QStringLiteral("QFrame#%1 { border: 1px solid #ffeb3b; border-radius: 8px; }")
-            .arg(objectName));
-    return box;
-}
-
 QLabel* valueLabel(const QString& value) {
     // Long hexadecimal texts have no spaces: a zero-width space after each of their characters
     // lets them wrap anywhere. The label is not selectable, so the copy button alone hands out the
@@ -53,6 +43,13 @@ QPushButton* copyButton(const QString& value) {
 }
 
 } // namespace
+
+QFrame* frame(const QString& objectName) {
+    auto* box = new QFrame;
+    box->setObjectName(objectName);
+    box->setProperty("nidoBox", true);
+    return box;
+}
 
 QPushButton* iconButton(const QString& symbol, const QString& tooltip, const QString& objectName,
                         QRgb colour) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 
+class QFrame;
 class QPushButton;
 class QWidget;
 
@@ -13,6 +14,9 @@ namespace cascalux::nido::boxes {
 
 // Shown for a wallet text that the stored record lacks.
 inline const QString kMissing = QStringLiteral("--");
+
+// The framed box of the nest screen (its style sheet draws frames with the nidoBox property).
+QFrame* frame(const QString& objectName);
 
 // A small button showing a symbol, with a tooltip.
 QPushButton* iconButton(const QString& symbol, const QString& tooltip, const QString& objectName,

@@ -68,6 +68,9 @@ NidoScreen::NidoScreen(NidoDependencies dependencies, QWidget* parent)
     , contractLabel_(ui::theme::text(QString()))
     , page_(new ui::ScrollPage(this)) {
     setObjectName(QStringLiteral("nidoScreen"));
+    // One sheet for every framed box, cheaper than a sheet per box.
+    setStyleSheet(QStringLiteral(
+        "QFrame[nidoBox=\"true\"] { border: 1px solid #ffeb3b; border-radius: 8px; }"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

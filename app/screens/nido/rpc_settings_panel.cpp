@@ -131,10 +131,7 @@ QWidget* RpcSettingsPanel::currentEndpoint() {
         none->setObjectName(QStringLiteral("rpcActual"));
         return none;
     }
-    auto* box = new QFrame;
-    box->setObjectName(QStringLiteral("rpcActual"));
-    box->setStyleSheet(
-        QStringLiteral("QFrame#rpcActual { border: 1px solid #ffeb3b; border-radius: 8px; }"));
+    QFrame* box = boxes::frame(QStringLiteral("rpcActual"));
     auto* layout = new QVBoxLayout(box);
     QLabel* url = ui::theme::text(QStringLiteral("URL: ") + selected->url);
     url->setObjectName(QStringLiteral("rpcActualUrl"));
