@@ -5,15 +5,44 @@
 #include "app/ui/notices.h"
 #include "app/ui/theme.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace cascalux::nido::boxes {
 
 namespace {
+
+// A label whose text does not change, with its heights for the widths asked kept until its font
+// or style changes.
+class FixedTextLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    int heightForWidth(int width) const override {
+        auto found = heights_.find(width);
+        if (found == heights_.end()) {
+            found = heights_.insert(width, QLabel::heightForWidth(width));
+        }
+        return *found;
+    }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+            heights_.clear();
+        }
+        QLabel::changeEvent(event);
+    }
+
+private:
+    mutable QHash<int, int> heights_;
+};
 
 QLabel* valueLabel(const QString& value) {
     // Long hexadecimal texts have no spaces: a zero-width space after each of their characters
@@ -27,7 +56,7 @@ QLabel* valueLabel(const QString& value) {
             wrappable += QChar(0x200B);
         }
     }
-    QLabel* label = ui::theme::text(wrappable);
+    QLabel* label = fixedText(wrappable);
     label->setObjectName(QStringLiteral("value"));
     label->setProperty("value", value);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -43,6 +72,22 @@ QPushButton* copyButton(const QString& value) {
 }
 
 } // namespace
+
+QLabel* fixedText(const QString& text, QRgb colour) {
+    auto* label = new FixedTextLabel(text);
+    label->setWordWrap(true);
+    ui::theme::setTextColor(label, colour);
+    return label;
+}
+
+QLabel* fixedHeading(const QString& text) {
+    // Styled from the theme's own heading, so that both stay alike.
+    const std::unique_ptr<QLabel> model(ui::theme::heading(QString()));
+    QLabel* label = fixedText(text);
+    label->setAlignment(model->alignment());
+    label->setStyleSheet(model->styleSheet());
+    return label;
+}
 
 QFrame* frame(const QString& objectName) {
     auto* box = new QFrame;
@@ -68,7 +113,7 @@ void copyToClipboard(const QWidget* from, const QString& text) {
 QWidget* infoBox(const QString& label, const QString& value, const QString& objectName) {
     QFrame* box = frame(objectName);
     auto* layout = new QVBoxLayout(box);
-    layout->addWidget(ui::theme::text(label, ui::theme::kYellow));
+    layout->addWidget(fixedText(label, ui::theme::kYellow));
     auto* row = new QHBoxLayout;
     row->addWidget(valueLabel(value), 1);
     row->addWidget(copyButton(value));
@@ -80,12 +125,12 @@ QWidget* protectedBox(const QString& label, const QString& value, bool open,
                       std::function<void()> toggle, const QString& objectName) {
     QFrame* box = frame(objectName);
     auto* layout = new QVBoxLayout(box);
-    layout->addWidget(ui::theme::text(label, ui::theme::kYellow));
+    layout->addWidget(fixedText(label, ui::theme::kYellow));
     auto* row = new QHBoxLayout;
     if (open) {
         row->addWidget(valueLabel(value), 1);
     } else {
-        QLabel* lock = ui::theme::text(QStringLiteral("🔒"));
+        QLabel* lock = fixedText(QStringLiteral("🔒"));
         lock->setObjectName(QStringLiteral("lock"));
         row->addWidget(lock, 1);
     }
@@ -104,7 +149,7 @@ QWidget* protectedBox(const QString& label, const QString& value, bool open,
 QWidget* depositSection(const QString& address) {
     QFrame* box = frame(QStringLiteral("depositSection"));
     auto* layout = new QVBoxLayout(box);
-    layout->addWidget(ui::theme::heading(QStringLiteral("Depositar")));
+    layout->addWidget(fixedHeading(QStringLiteral("Depositar")));
     auto* row = new QHBoxLayout;
     QLabel* value = valueLabel(address);
     value->setAlignment(Qt::AlignCenter);
@@ -117,15 +162,15 @@ QWidget* depositSection(const QString& address) {
 QWidget* withdrawalSection() {
     QFrame* box = frame(QStringLiteral("withdrawalSection"));
     auto* layout = new QVBoxLayout(box);
-    layout->addWidget(ui::theme::heading(QStringLiteral("Cómo Retirar")));
-    QLabel* guidance = ui::theme::text(texts::kRetiroTexto);
+    layout->addWidget(fixedHeading(QStringLiteral("Cómo Retirar")));
+    QLabel* guidance = fixedText(texts::kRetiroTexto);
     guidance->setAlignment(Qt::AlignCenter);
     layout->addWidget(guidance);
-    QLabel* warning = ui::theme::heading(QStringLiteral("ADVERTENCIA"));
+    QLabel* warning = fixedHeading(QStringLiteral("ADVERTENCIA"));
     ui::theme::setTextColor(warning, ui::theme::kRed);
     warning->setObjectName(QStringLiteral("advertencia"));
     layout->addWidget(warning);
-    QLabel* paragraphs = ui::theme::text(texts::kRetiroAdvertencia);
+    QLabel* paragraphs = fixedText(texts::kRetiroAdvertencia);
     paragraphs->setAlignment(Qt::AlignCenter);
     layout->addWidget(paragraphs);
     return box;

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QFrame;
+class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -14,6 +15,13 @@ namespace cascalux::nido::boxes {
 
 // Shown for a wallet text that the stored record lacks.
 inline const QString kMissing = QStringLiteral("--");
+
+// ui::theme::text for a text that is set once: the label measures its height for a width only
+// once. Each measure lays the whole text out again, which is slow for long texts and emoji.
+QLabel* fixedText(const QString& text, QRgb colour = ui::theme::kWhite);
+
+// ui::theme::heading for a text that is set once, measured as fixedText is.
+QLabel* fixedHeading(const QString& text);
 
 // The framed box of the nest screen (its style sheet draws frames with the nidoBox property).
 QFrame* frame(const QString& objectName);

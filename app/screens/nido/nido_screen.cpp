@@ -203,10 +203,10 @@ QWidget* NidoScreen::buildBody() {
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(16);
-    layout->addWidget(centred(ui::theme::heading(texts::kBienvenida)));
-    layout->addWidget(ui::theme::text(texts::kPasos));
-    layout->addWidget(ui::theme::text(texts::kAdvertenciaPalabras, ui::theme::kYellow));
-    layout->addWidget(ui::theme::text(texts::kAdvertenciaPersonal, ui::theme::kYellow));
+    layout->addWidget(centred(boxes::fixedHeading(texts::kBienvenida)));
+    layout->addWidget(boxes::fixedText(texts::kPasos));
+    layout->addWidget(boxes::fixedText(texts::kAdvertenciaPalabras, ui::theme::kYellow));
+    layout->addWidget(boxes::fixedText(texts::kAdvertenciaPersonal, ui::theme::kYellow));
 
     generateButton_ = filled(texts::kGenerar, QStringLiteral("generarBilleteraButton"));
     connect(generateButton_, &QPushButton::clicked, this, [this] { state_->generateWallet(); });
@@ -225,7 +225,7 @@ QWidget* NidoScreen::buildBody() {
     rpcSection_.layout = new QVBoxLayout;
     rpcSection_.layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(rpcSection_.layout);
-    layout->addWidget(centred(ui::theme::heading(QStringLiteral("Selecciona tu Nido:"))));
+    layout->addWidget(centred(boxes::fixedHeading(QStringLiteral("Selecciona tu Nido:"))));
 
     QPushButton* information =
         named(ui::theme::outlinedButton(QStringLiteral("ℹ️ Mostrar información importante")),

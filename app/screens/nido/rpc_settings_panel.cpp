@@ -39,8 +39,8 @@ RpcSettingsPanel::RpcSettingsPanel(NidoScreenState& state, QWidget* parent)
     setObjectName(QStringLiteral("rpcSettings"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(ui::theme::heading(QStringLiteral("Cambiar RPC")));
-    layout->addWidget(ui::theme::text(texts::kAvisoRpc));
+    layout->addWidget(boxes::fixedHeading(QStringLiteral("Cambiar RPC")));
+    layout->addWidget(boxes::fixedText(texts::kAvisoRpc));
     layout->addWidget(chooser());
 
     QPushButton* add = ui::theme::outlinedButton(QStringLiteral("Agregar RPC"));
@@ -50,10 +50,10 @@ RpcSettingsPanel::RpcSettingsPanel(NidoScreenState& state, QWidget* parent)
     layout->addWidget(add);
 
     if (state_.rpcList().size() > 9) {
-        layout->addWidget(ui::theme::heading(QStringLiteral("RPCs agregados:")));
+        layout->addWidget(boxes::fixedHeading(QStringLiteral("RPCs agregados:")));
         layout->addWidget(addedEndpoints());
     }
-    layout->addWidget(ui::theme::heading(QStringLiteral("RPC actual")));
+    layout->addWidget(boxes::fixedHeading(QStringLiteral("RPC actual")));
     layout->addWidget(currentEndpoint());
 }
 
@@ -61,7 +61,7 @@ QWidget* RpcSettingsPanel::chooser() {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(ui::theme::text(QStringLiteral("Elegir RPC"), ui::theme::kYellow));
+    layout->addWidget(boxes::fixedText(QStringLiteral("Elegir RPC"), ui::theme::kYellow));
     auto* combo = new QComboBox;
     combo->setObjectName(QStringLiteral("elegirRpc"));
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -127,16 +127,16 @@ QWidget* RpcSettingsPanel::addedEndpoints() {
 QWidget* RpcSettingsPanel::currentEndpoint() {
     const auto& selected = state_.selectedRpc();
     if (!selected) {
-        QLabel* none = ui::theme::text(QStringLiteral("Ningún RPC seleccionado"));
+        QLabel* none = boxes::fixedText(QStringLiteral("Ningún RPC seleccionado"));
         none->setObjectName(QStringLiteral("rpcActual"));
         return none;
     }
     QFrame* box = boxes::frame(QStringLiteral("rpcActual"));
     auto* layout = new QVBoxLayout(box);
-    QLabel* url = ui::theme::text(QStringLiteral("URL: ") + selected->url);
+    QLabel* url = boxes::fixedText(QStringLiteral("URL: ") + selected->url);
     url->setObjectName(QStringLiteral("rpcActualUrl"));
     layout->addWidget(url);
-    QLabel* chainId = ui::theme::text(QStringLiteral("ChainID: ") + selected->chainId);
+    QLabel* chainId = boxes::fixedText(QStringLiteral("ChainID: ") + selected->chainId);
     chainId->setObjectName(QStringLiteral("rpcActualChainId"));
     layout->addWidget(chainId);
     return box;
