@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace cascalux::nido {
@@ -108,9 +109,11 @@ NidoScreen::NidoScreen(NidoDependencies dependencies, QWidget* parent)
     appBar_->setBottom(appBarBlock_);
 
     page_->column()->add(buildBody());
+    // What start sets at once shows in the one render below, and what comes later through
+    // changed.
+    state_->start();
     connect(state_.get(), &NidoScreenState::changed, this, &NidoScreen::render);
     render();
-    state_->start();
 }
 
 NidoScreen::~NidoScreen() = default;
@@ -140,7 +143,18 @@ void NidoScreen::render() {
                                        state_->preciosVisuales().value(nido, 0.0)));
         button->setEnabled(state_->hasWallet());
     }
-    // The wallet block and the RPC panel are rebuilt only when what they show has changed.
+    // The wallet block lies below the first screenful: it is built on the next turn of the event
+    // loop, so that opening the screen does not wait for it.
+    if (!walletPending_) {
+        walletPending_ = true;
+        QTimer::singleShot(0, this, &NidoScreen::renderWallet);
+    }
+    renderRpcPanel();
+}
+
+// The wallet block and the RPC panel are rebuilt only when what they show has changed.
+void NidoScreen::renderWallet() {
+    walletPending_ = false;
     QStringList wallet{state_->hasWallet() ? QStringLiteral("wallet") : QString()};
     if (state_->hasWallet()) {
         for (const auto* field :
@@ -153,6 +167,9 @@ void NidoScreen::render() {
     }
     renderSection(walletSection_, wallet,
                   [this] { return state_->hasWallet() ? buildWalletBlock() : nullptr; });
+}
+
+void NidoScreen::renderRpcPanel() {
     QStringList endpoints;
     for (const RpcEntry& entry : state_->rpcList()) {
         endpoints << entry.url << entry.chainId;

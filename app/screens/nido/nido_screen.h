@@ -47,6 +47,8 @@ private:
     };
 
     void render();
+    void renderWallet();
+    void renderRpcPanel();
     void renderSection(Section& section, const QStringList& shown,
                        const std::function<QWidget*()>& build);
     void renderAppBar();
@@ -64,6 +66,7 @@ private:
     QPushButton* generateButton_ = nullptr;
     std::array<QPushButton*, 3> nidoButtons_{};
     Section walletSection_;
+    bool walletPending_ = false;
     Section rpcSection_;
 };
 
