@@ -76,7 +76,10 @@ QPushButton* copyButton(const QString& value) {
 QLabel* fixedText(const QString& text, QRgb colour) {
     auto* label = new FixedTextLabel(text);
     label->setWordWrap(true);
-    ui::theme::setTextColor(label, colour);
+    // A palette colour costs less than a style sheet on each label.
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgba(colour));
+    label->setPalette(palette);
     return label;
 }
 
