@@ -1,6 +1,7 @@
 #include "app/resources/reglas_juego/reglas_juego_dialog.h"
 #include "app/resources/terminos/terminos_dialog.h"
 #include "app/ui/footer/footer.h"
+#include "tests/app/shown_app_window.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -14,15 +15,6 @@ using cascalux::app::TerminosDialog;
 using cascalux::ui::Dialog;
 
 namespace {
-
-// A shown window of the app's size for the dialogs to cover.
-class Window : public QWidget {
-public:
-    Window() {
-        resize(450, 750);
-        show();
-    }
-};
 
 QString text(const Dialog& dialog, const char* name) {
     return dialog.findChild<QLabel*>(name)->text();
@@ -73,7 +65,7 @@ private slots:
     }
 
     void termsEndWithACentredCerrarThatCloses() {
-        Window window;
+        ShownAppWindow window;
         QPointer<TerminosDialog> dialog = new TerminosDialog(&window);
         dialog->present();
         QPushButton* close = dialog->button(QStringLiteral("Cerrar"));
@@ -123,7 +115,7 @@ private slots:
     }
 
     void rulesKeepTheirScrollBarAndCloseWithEntendido() {
-        Window window;
+        ShownAppWindow window;
         QPointer<ReglasJuegoDialog> dialog = new ReglasJuegoDialog(&window);
         dialog->present();
         QScrollArea* scroll = dialog->findChild<QScrollArea*>();

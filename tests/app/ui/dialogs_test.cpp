@@ -1,6 +1,7 @@
 #include "app/ui/dialog.h"
 #include "app/ui/dialogs.h"
 #include "app/ui/progress_dialog.h"
+#include "tests/app/shown_app_window.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -18,15 +19,6 @@ using cascalux::ui::ProgressDialog;
 Q_DECLARE_METATYPE(DialogAnswer)
 
 namespace {
-
-// A shown window of the app's size for the dialogs to cover.
-class Window : public QWidget {
-public:
-    Window() {
-        resize(450, 750);
-        show();
-    }
-};
 
 enum class Gesture { Yes, No, ClickOutside, ClickOnPanel, Escape };
 
@@ -76,7 +68,7 @@ private slots:
     void confirmationTellsYesNoAndDismissedApart() {
         QFETCH(Gesture, gesture);
         QFETCH(DialogAnswer, answer);
-        Window window;
+        ShownAppWindow window;
         std::optional<DialogAnswer> received;
 
         askConfirmation(&window, {.title = QStringLiteral("Confirmar eliminación"),
@@ -100,7 +92,7 @@ private slots:
     }
 
     void aClickOnThePanelDoesNotDismiss() {
-        Window window;
+        ShownAppWindow window;
         auto* dialog = new Dialog(&window);
         dialog->setContent(new QLabel(QStringLiteral("texto")));
         dialog->addAction(QStringLiteral("Cerrar"), 0);
@@ -112,7 +104,7 @@ private slots:
     }
 
     void blocksTheScreenBelowForMouseAndKeyboard() {
-        Window window;
+        ShownAppWindow window;
         auto* below = new QPushButton(QStringLiteral("Nido Cripto 1"), &window);
         below->setGeometry(10, 10, 200, 40);
         below->show();
@@ -131,7 +123,7 @@ private slots:
     }
 
     void progressDialogClosesOnlyFromCode() {
-        Window window;
+        ShownAppWindow window;
         QPointer<ProgressDialog> progress =
             new ProgressDialog(&window, QStringLiteral("Procesando pago..."));
         int result = 99;
@@ -151,7 +143,7 @@ private slots:
     }
 
     void shortContentShowsWhole() {
-        Window window;
+        ShownAppWindow window;
         askConfirmation(&window, {.title = QStringLiteral("Confirmar eliminación"),
                                   .text = QStringLiteral("¿Seguro que deseas eliminar este "
                                                          "RPC?\n\nhttps://bsc.example/rpc"),
@@ -164,7 +156,7 @@ private slots:
     }
 
     void longContentScrollsInsideTheWindow() {
-        Window window;
+        ShownAppWindow window;
         auto* dialog = new Dialog(&window);
         dialog->setContent(new QLabel(QStringLiteral("línea\n").repeated(200)));
         dialog->addAction(QStringLiteral("Cerrar"), 0);
@@ -177,7 +169,7 @@ private slots:
     }
 
     void showMessageResumesWhenClosed() {
-        Window window;
+        ShownAppWindow window;
         bool closed = false;
         cascalux::ui::showMessage(&window, QStringLiteral("⚠️ Información importante"),
                                   QStringLiteral("💳 texto"))
