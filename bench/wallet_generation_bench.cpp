@@ -2,8 +2,9 @@
 // seed -> key at m/44'/60'/0'/0/0 -> address -> signature of a 20-character user ID.
 // Usage: wallet_generation_bench [iterations]. Prints "wallet-generation-ours: <ms> ms/op", the
 // processor time per wallet of the fastest of five equal batches (the build machine is shared:
-// processor time and the least disturbed batch keep other jobs out of the figure), and the peak
-// resident memory of the process.
+// processor time and the least disturbed batch keep other jobs out of the figure), the peak
+// resident memory of the process, and last "pbkdf2-openssl: <ms> ms/op": OpenSSL's PBKDF2 alone
+// as BIP-39 runs it for the seed, the floor under every wallet's figure.
 
 #include "platform/crypto/secure_random.h"
 #include "platform/crypto/user_id_signature.h"
@@ -15,8 +16,11 @@
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <limits>
+#include <openssl/evp.h>
 
 using namespace cascalux::crypto;
 
@@ -35,6 +39,37 @@ qsizetype generateWallet() {
     const WalletKeys keys = walletKeysFromEntropy(secureRandomBytes(16));
     const QString signature = signUserId(userIdLikeTheWallet(), keys.privateKey);
     return keys.publicAddress.size() + signature.size();
+}
+
+// OpenSSL's PBKDF2-HMAC-SHA512 of a 12-word phrase, 2048 rounds, 64 bytes: a BIP-39 seed.
+qsizetype bareSeedDerivation() {
+    static const QByteArray phrase("legal winner thank year wave sausage worth useful legal winner "
+                                   "thank yellow");
+    static const QByteArray salt("mnemonic");
+    unsigned char seed[64];
+    if (PKCS5_PBKDF2_HMAC(phrase.constData(), static_cast<int>(phrase.size()),
+                          reinterpret_cast<const unsigned char*>(salt.constData()),
+                          static_cast<int>(salt.size()), 2048, EVP_sha512(), sizeof seed,
+                          seed) != 1) {
+        std::fprintf(stderr, "PKCS5_PBKDF2_HMAC failed\n");
+        std::exit(1);
+    }
+    return seed[0];
+}
+
+// The processor time per operation of the fastest of the batches; adds what the operations
+// made to produced.
+double bestMsPerOp(int perBatch, const std::function<qsizetype()>& operation, qsizetype& produced) {
+    double best = std::numeric_limits<double>::max();
+    for (int batch = 0; batch < batches; ++batch) {
+        const std::clock_t start = std::clock();
+        for (int i = 0; i < perBatch; ++i) {
+            produced += operation();
+        }
+        const double ms = 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+        best = std::min(best, ms / perBatch);
+    }
+    return best;
 }
 
 // VmHWM of /proc/self/status (Linux), e.g. "12345 kB".
@@ -66,19 +101,15 @@ int main(int argc, char* argv[]) {
     generateWallet(); // warm-up: secp256k1 context, word list
     const int perBatch = std::max(1, iterations / batches);
     qsizetype produced = 0;
-    double bestMsPerOp = std::numeric_limits<double>::max();
-    for (int batch = 0; batch < batches; ++batch) {
-        const std::clock_t start = std::clock();
-        for (int i = 0; i < perBatch; ++i) {
-            produced += generateWallet();
-        }
-        const double ms = 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-        bestMsPerOp = std::min(bestMsPerOp, ms / perBatch);
-    }
-
+    const double walletMs = bestMsPerOp(perBatch, generateWallet, produced);
     std::printf("wallet-generation-ours: %.3f ms/op (best of %d batches of %d wallets, %lld "
                 "bytes of output)\n",
-                bestMsPerOp, batches, perBatch, static_cast<long long>(produced));
+                walletMs, batches, perBatch, static_cast<long long>(produced));
     std::printf("peak memory (VmHWM): %s\n", qPrintable(peakResidentMemory()));
+
+    const double seedMs = bestMsPerOp(perBatch, bareSeedDerivation, produced);
+    std::printf("pbkdf2-openssl: %.3f ms/op (OpenSSL PKCS5_PBKDF2_HMAC, SHA-512, 2048 rounds, "
+                "64 bytes: the BIP-39 seed alone; best of %d batches of %d)\n",
+                seedMs, batches, perBatch);
     return 0;
 }

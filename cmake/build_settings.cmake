@@ -24,6 +24,14 @@ set(CASCALUX_RPC_ENDPOINTS
 # on loopback). Empty for every release build.
 set(CASCALUX_EXTRA_CA_FILE "" CACHE FILEPATH "Extra trusted CA (devnet only)")
 
+# Fee caps, in wei (decimal digits): no transaction is signed with a higher gas price, or with a
+# higher gas limit × gas price (see platform/chain/signing_guard.h). Mainnet gas prices are far
+# below these; anvil's (about 1-2 gwei) too, so the devnet build keeps them.
+set(CASCALUX_MAX_GAS_PRICE_WEI "50000000000" CACHE STRING
+    "Highest gas price signed, in wei (50 gwei)")
+set(CASCALUX_MAX_FEE_WEI "10000000000000000" CACHE STRING
+    "Highest gas limit x gas price signed, in wei (0.01 BNB)")
+
 list(LENGTH CASCALUX_RPC_ENDPOINTS _endpoint_count)
 if(NOT _endpoint_count EQUAL 9)
     message(FATAL_ERROR "CASCALUX_RPC_ENDPOINTS must list nine endpoints, got ${_endpoint_count}")
@@ -35,6 +43,12 @@ string(LENGTH "${CASCALUX_CONTRACT_ADDRESS}" _address_length)
 if(NOT _address_length EQUAL 42)
     message(FATAL_ERROR "CASCALUX_CONTRACT_ADDRESS must be 0x followed by 40 hex digits")
 endif()
+
+foreach(cap CASCALUX_MAX_GAS_PRICE_WEI CASCALUX_MAX_FEE_WEI)
+    if(NOT ${cap} MATCHES "^[1-9][0-9]*$")
+        message(FATAL_ERROR "${cap} must be a positive whole number of wei, got \"${${cap}}\"")
+    endif()
+endforeach()
 
 set(CASCALUX_RPC_ENDPOINTS_CXX "")
 foreach(url IN LISTS CASCALUX_RPC_ENDPOINTS)

@@ -7,8 +7,9 @@
 //   nido_screen_open_bench [openings]
 #include "app/screens/nido/nido_screen.h"
 #include "app/screens/nido/nido_screen_state.h"
-#include "app/screens/nido/remote_nido_chain.h"
 #include "app/ui/theme.h"
+#include "cascalux/build_settings.h"
+#include "platform/chain/http_transport.h"
 #include "platform/store/memory_preferences.h"
 #include "platform/store/memory_secure_store.h"
 
@@ -23,26 +24,28 @@ using namespace cascalux::nido;
 
 namespace {
 
-// Forwards to the real chain and notes when the last nest price has arrived.
-class TimedNidoChain : public NidoChain {
+// Carries requests to the real node and notes when the third contract read (the last nest
+// price) has been answered.
+class TimedTransport : public chain::Transport {
 public:
-    TimedNidoChain(std::shared_ptr<NidoChain> chain, bool& pricesRead)
-        : chain_(std::move(chain))
+    TimedTransport(std::shared_ptr<chain::Transport> node, bool& pricesRead)
+        : node_(std::move(node))
         , pricesRead_(pricesRead) {}
 
-    QCoro::Task<Wei> getBalance(QString address) override {
-        co_return co_await chain_->getBalance(address);
+    QCoro::Task<chain::HttpResponse> post(QByteArray body, chain::TimeLimit limit) override {
+        const bool contractRead = body.contains("\"eth_call\"");
+        chain::HttpResponse response = co_await node_->post(body, limit);
+        if (contractRead && ++contractReads_ == 3) {
+            pricesRead_ = true;
+        }
+        co_return response;
     }
-    QCoro::Task<Wei> precioNido(QString abiJson, int nido) override {
-        const Wei price = co_await chain_->precioNido(abiJson, nido);
-        pricesRead_ = pricesRead_ || nido == 3;
-        co_return price;
-    }
-    void close() override { chain_->close(); }
+    void close() override { node_->close(); }
 
 private:
-    std::shared_ptr<NidoChain> chain_;
+    std::shared_ptr<chain::Transport> node_;
     bool& pricesRead_;
+    int contractReads_ = 0;
 };
 
 struct Opening {
@@ -62,9 +65,12 @@ Opening openOnce() {
         QStringLiteral("0xf39fd6e51aad88f6f4ce6ab8827279cfffb92266");
     dependencies.secureStore = store;
     dependencies.preferences = std::make_shared<store::MemoryPreferences>();
-    const auto realFactory = dependencies.chainFactory;
-    dependencies.chainFactory = [realFactory, &pricesRead](const QString& url) {
-        return std::make_shared<TimedNidoChain>(realFactory(url), pricesRead);
+    dependencies.chainFactory = [&pricesRead](const QString& url) {
+        chain::HttpTransportOptions options;
+        options.extraCaFile = build_settings::extraCaFile();
+        auto node = std::make_shared<chain::HttpTransport>(QUrl(url), options);
+        return std::make_shared<chain::ChainClient>(
+            std::make_shared<TimedTransport>(node, pricesRead));
     };
 
     Opening opening;

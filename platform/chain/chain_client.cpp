@@ -30,6 +30,16 @@ QList<Log> logsFrom(const QJsonValue& result) {
     return logs;
 }
 
+// A node must not answer with another transaction's receipt.
+Receipt receiptOf(const QString& wantedHash, const QJsonValue& result) {
+    Receipt receipt = Receipt::fromJson(result);
+    if (receipt.transactionHash != wantedHash) {
+        throw ChainError::badResponse(QStringLiteral("asked for the receipt of %1, got %2's")
+                                          .arg(wantedHash, receipt.transactionHash));
+    }
+    return receipt;
+}
+
 } // namespace
 
 ChainClient::ChainClient(const QUrl& url, const HttpTransportOptions& options, QObject* parent)
@@ -58,6 +68,11 @@ std::shared_ptr<JsonRpcClient> ChainClient::rpc() const {
 QCoro::Task<QJsonValue> ChainClient::request(QString method, QJsonArray params, TimeLimit limit) {
     const std::shared_ptr<JsonRpcClient> rpc = this->rpc();
     co_return co_await rpc->request(std::move(method), std::move(params), limit);
+}
+
+QCoro::Task<quint64> ChainClient::chainId(TimeLimit limit) {
+    const QJsonValue result = co_await request(QStringLiteral("eth_chainId"), QJsonArray(), limit);
+    co_return parseSmallQuantity(result.toString());
 }
 
 QCoro::Task<Wei> ChainClient::getBalance(QString address, TimeLimit limit) {
@@ -107,26 +122,25 @@ QCoro::Task<QString> ChainClient::sendRawTransaction(QByteArray signedTransactio
 
 QCoro::Task<std::optional<Receipt>> ChainClient::getTransactionReceipt(QString hash,
                                                                        TimeLimit limit) {
-    const QJsonArray params{checkedHash(hash)};
+    const QString wanted = checkedHash(hash);
+    const QJsonArray params{wanted};
     const QJsonValue result =
         co_await request(QStringLiteral("eth_getTransactionReceipt"), params, limit);
     if (result.isNull()) {
         co_return std::nullopt;
     }
-    co_return Receipt::fromJson(result);
+    co_return receiptOf(wanted, result);
+}
+
+QCoro::Task<QList<Log>> ChainClient::getLogs(LogFilter filter, TimeLimit limit) {
+    const QJsonArray params{filter.toJson()};
+    const QJsonValue result = co_await request(QStringLiteral("eth_getLogs"), params, limit);
+    co_return logsFrom(result);
 }
 
 QCoro::Task<QList<Log>> ChainClient::getLogs(QString address, QString topic0, quint64 fromBlock,
                                              std::optional<quint64> toBlock, TimeLimit limit) {
-    QJsonObject filter{{QStringLiteral("address"), checkedAddress(address)},
-                       {QStringLiteral("topics"), QJsonArray{checkedHash(topic0)}},
-                       {QStringLiteral("fromBlock"), toQuantity(fromBlock)}};
-    if (toBlock) {
-        filter.insert(QStringLiteral("toBlock"), toQuantity(*toBlock));
-    }
-    const QJsonArray params{filter};
-    const QJsonValue result = co_await request(QStringLiteral("eth_getLogs"), params, limit);
-    co_return logsFrom(result);
+    return getLogs(LogFilter{address, topic0, {}, fromBlock, toBlock}, limit);
 }
 
 QCoro::Task<quint64> ChainClient::blockNumber(TimeLimit limit) {
@@ -135,14 +149,12 @@ QCoro::Task<quint64> ChainClient::blockNumber(TimeLimit limit) {
     co_return parseSmallQuantity(result.toString());
 }
 
-LogSubscription* ChainClient::subscribeLogs(const QString& address, const QString& topic0,
-                                            LogSubscription::LogHandler onLog,
-                                            LogSubscription::EndHandler onEnd,
-                                            std::chrono::milliseconds interval) {
-    const QJsonObject filter{{QStringLiteral("address"), checkedAddress(address)},
-                             {QStringLiteral("topics"), QJsonArray{checkedHash(topic0)}},
-                             {QStringLiteral("fromBlock"), latest}};
-    return new LogSubscription(rpc(), filter, interval, std::move(onLog), std::move(onEnd), this);
+LogSubscriptionHandle ChainClient::subscribeLogs(const LogFilter& filter,
+                                                 LogSubscription::LogHandler onLog,
+                                                 LogSubscription::EndHandler onEnd,
+                                                 std::chrono::milliseconds interval) {
+    return LogSubscriptionHandle(new LogSubscription(rpc(), filter.toJson(), interval,
+                                                     std::move(onLog), std::move(onEnd), this));
 }
 
 void ChainClient::close() {

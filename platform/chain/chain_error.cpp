@@ -67,6 +67,12 @@ ChainError ChainError::timeout(std::chrono::milliseconds limit) {
     return ChainError(Kind::Timeout, 0, message, QStringLiteral("TimeoutException: ") + message);
 }
 
+ChainError ChainError::noReceipt(const QString& transactionHash, std::chrono::milliseconds wait) {
+    const QString message =
+        QStringLiteral("no receipt for %1 within %2 ms").arg(transactionHash).arg(wait.count());
+    return ChainError(Kind::Timeout, 0, message, QStringLiteral("TimeoutException: ") + message);
+}
+
 ChainError ChainError::connectionClosed(bool headerReceived) {
     const QString message =
         headerReceived ? QStringLiteral("Connection closed before full reply was received")
@@ -110,6 +116,10 @@ ChainError ChainError::abi(const QString& detail) {
 ChainError ChainError::invalidArgument(const QString& detail) {
     return ChainError(Kind::InvalidArgument, 0, detail,
                       QStringLiteral("Invalid argument: ") + detail);
+}
+
+ChainError ChainError::refused(const QString& reason) {
+    return ChainError(Kind::Refused, 0, reason, reason);
 }
 
 } // namespace cascalux::chain

@@ -28,6 +28,7 @@ public:
         Closed,           // the client was closed
         Abi,              // ABI text, types or values that cannot be used
         InvalidArgument,  // an argument the client refuses before sending anything
+        Refused,          // a transaction the client refuses to sign (wrong chain, fees too high)
     };
 
     // A JSON-RPC error reply. With revert data the kind is Revert and the text carries the
@@ -35,6 +36,8 @@ public:
     static ChainError rpc(qint64 code, const QString& message, const QByteArray& revertData = {});
     static ChainError socket(const QString& systemMessage);
     static ChainError timeout(std::chrono::milliseconds limit);
+    // A Timeout: the node had no receipt for the transaction within the wait.
+    static ChainError noReceipt(const QString& transactionHash, std::chrono::milliseconds wait);
     static ChainError connectionClosed(bool headerReceived);
     static ChainError tooManyRequests();
     static ChainError http(int status, const QString& reason);
@@ -43,6 +46,8 @@ public:
     static ChainError closed();
     static ChainError abi(const QString& detail);
     static ChainError invalidArgument(const QString& detail);
+    // The text is the reason itself, written for the player.
+    static ChainError refused(const QString& reason);
 
     Kind kind() const { return kind_; }
     // The JSON-RPC error code or the HTTP status; 0 when there is none.

@@ -2,11 +2,21 @@
 
 #include "platform/chain/chain_client.h"
 #include "platform/chain/contract_abi.h"
+#include "platform/chain/log_filter.h"
 
 #include <QCoroTask>
+#include <QList>
 #include <QString>
+#include <optional>
 
 namespace cascalux::chain {
+
+// One event a contract emitted: its values and the log they came from (block, transaction,
+// log index).
+struct ContractEvent {
+    DecodedLog values;
+    Log log;
+};
 
 // A contract's ABI bound to its address: read calls, call data, event topics and log decoding.
 class Contract {
@@ -29,6 +39,20 @@ public:
     DecodedLog decodeLog(const QString& event, const Log& log) const {
         return abi_.decodeLog(event, log);
     }
+
+    // The events of that name that this contract emitted among the logs (a receipt's, or
+    // eth_getLogs'), in their order, each decoded and with its log. Logs of other contracts or
+    // other events are left out, and so are logs that do not decode as the event (noted in the
+    // debug log): a node's malformed entry is no event of ours.
+    QList<ContractEvent> eventsIn(const QList<Log>& logs, const QString& event) const;
+
+    // A filter for this contract's events of that name: address and topic 0, then the wanted
+    // values of the indexed parameters in their order (std::nullopt for any value), encoded as
+    // their ABI types say. No block range. Throws ChainError (Abi) for more values than indexed
+    // parameters, a value that does not fit its type, or a dynamic indexed type (its topic is a
+    // hash).
+    LogFilter eventFilter(const QString& event,
+                          const QList<std::optional<AbiValue>>& indexedValues = {}) const;
 
 private:
     ContractAbi abi_;

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QtDebug>
+#include <optional>
 
 namespace cascalux::chain {
 
@@ -25,11 +26,36 @@ QSslConfiguration sslConfigurationWith(const HttpTransportOptions& options) {
         }
         extra += fromFile;
     }
-    configuration.addCaCertificates(extra);
+    // Setting CA certificates, even none, stops Qt from looking up the system's authorities
+    // when a handshake needs them: with extra ones the system's are set along with them.
+    if (!extra.isEmpty()) {
+        configuration.setCaCertificates(QSslConfiguration::systemCaCertificates() + extra);
+    }
     return configuration;
 }
 
-ChainError failureOf(const QNetworkReply& reply) {
+QNetworkRequest requestTo(const QUrl& url, const QSslConfiguration& sslConfiguration) {
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    request.setSslConfiguration(sslConfiguration);
+    // Qt follows redirects by default; a node's answer never comes from another address.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    return request;
+}
+
+// Qt names the host in some of its messages ("Host … not found"); failure texts never carry
+// the endpoint, whose URL may hold an API key.
+QString withoutEndpoint(QString message, const QUrl& url) {
+    for (const QString& part : {url.toString(), url.toDisplayString(), url.host()}) {
+        if (!part.isEmpty()) {
+            message.remove(part);
+        }
+    }
+    return message.simplified();
+}
+
+ChainError failureOf(const QNetworkReply& reply, const QUrl& url) {
     const bool headerReceived = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
     switch (reply.error()) {
     case QNetworkReply::RemoteHostClosedError:
@@ -37,15 +63,55 @@ ChainError failureOf(const QNetworkReply& reply) {
     case QNetworkReply::OperationCanceledError:
         return ChainError::closed();
     default:
-        return ChainError::socket(reply.errorString());
+        return ChainError::socket(withoutEndpoint(reply.errorString(), url));
     }
 }
+
+// Stops a reply that takes longer than its time limit or grows larger than maxReplyBytes, and
+// keeps why. Aborts from the event loop, never from inside a signal: the abort resumes the
+// waiting coroutine, whose end destroys this watch.
+class ReplyWatch : public QObject {
+public:
+    ReplyWatch(QNetworkReply* reply, std::chrono::milliseconds limit)
+        : reply_(reply) {
+        timer_.setSingleShot(true);
+        connect(&timer_, &QTimer::timeout, this,
+                [this, limit] { stop(ChainError::timeout(limit)); });
+        // The total is the announced Content-Length, when there is one.
+        connect(reply, &QNetworkReply::downloadProgress, this,
+                [this](qint64 received, qint64 total) {
+                    if (received > maxReplyBytes || total > maxReplyBytes) {
+                        stop(ChainError::badResponse(
+                            QStringLiteral("the reply is too large (over %1 bytes)")
+                                .arg(maxReplyBytes)));
+                    }
+                });
+        timer_.start(limit);
+    }
+
+    const std::optional<ChainError>& failure() const { return failure_; }
+
+private:
+    void stop(const ChainError& reason) {
+        if (failure_ || !reply_) {
+            return;
+        }
+        failure_ = reason;
+        timer_.stop();
+        QMetaObject::invokeMethod(reply_.data(), &QNetworkReply::abort, Qt::QueuedConnection);
+    }
+
+    QPointer<QNetworkReply> reply_;
+    QTimer timer_;
+    std::optional<ChainError> failure_;
+};
 
 } // namespace
 
 HttpTransport::HttpTransport(const QUrl& url, const HttpTransportOptions& options)
     : url_(url)
     , sslConfiguration_(sslConfigurationWith(options))
+    , defaultTimeLimit_(options.defaultTimeLimit)
     , manager_(std::make_unique<QNetworkAccessManager>()) {
 }
 
@@ -57,28 +123,15 @@ QCoro::Task<HttpResponse> HttpTransport::post(QByteArray body, TimeLimit limit) 
     if (!manager_) {
         throw ChainError::closed();
     }
-    QNetworkRequest request(url_);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    request.setSslConfiguration(sslConfiguration_);
-    QPointer<QNetworkReply> reply = manager_->post(request, body);
+    QPointer<QNetworkReply> reply = manager_->post(requestTo(url_, sslConfiguration_), body);
     QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
 
     // From here on only locals: the transport may be closed while the reply is on its way.
-    bool timedOut = false;
-    QTimer timer;
-    if (limit) {
-        timer.setSingleShot(true);
-        // Aborted from the event loop, not from inside the timer: the abort resumes this
-        // coroutine, whose end destroys the timer.
-        QObject::connect(&timer, &QTimer::timeout, reply, [&timedOut, reply] {
-            timedOut = true;
-            QMetaObject::invokeMethod(reply.data(), &QNetworkReply::abort, Qt::QueuedConnection);
-        });
-        timer.start(*limit);
-    }
+    const QUrl url = url_;
+    const ReplyWatch watch(reply, limit.value_or(defaultTimeLimit_));
     co_await reply.data();
-    if (timedOut) {
-        throw ChainError::timeout(*limit);
+    if (watch.failure()) {
+        throw *watch.failure();
     }
     if (!reply) {
         throw ChainError::closed();
@@ -88,7 +141,7 @@ QCoro::Task<HttpResponse> HttpTransport::post(QByteArray body, TimeLimit limit) 
     // A reply cut short, or no reply at all, is a failure here.
     const bool cutShort = reply->error() == QNetworkReply::RemoteHostClosedError;
     if (cutShort || (reply->error() != QNetworkReply::NoError && !status.isValid())) {
-        throw failureOf(*reply);
+        throw failureOf(*reply, url);
     }
     co_return HttpResponse{status.toInt(), reply->readAll()};
 }

@@ -36,6 +36,10 @@ QJsonValue resultOf(const HttpResponse& response, qint64 id) {
     if (response.status == 429) {
         throw ChainError::tooManyRequests();
     }
+    // The transport does not follow redirects: the answer would come from another address.
+    if (response.status >= 300 && response.status < 400) {
+        throw ChainError::http(response.status, QStringLiteral("redirects are not followed"));
+    }
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(response.body, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
@@ -49,14 +53,16 @@ QJsonValue resultOf(const HttpResponse& response, qint64 id) {
     }
     const QJsonObject reply = document.object();
     // Some nodes send their JSON-RPC errors with an HTTP error status.
-    if (reply.contains(QLatin1String("error"))) {
-        throw errorReplyOf(reply.value(QLatin1String("error")));
-    }
-    if (response.status >= 300) {
+    const bool isErrorReply = reply.contains(QLatin1String("error"));
+    if (!isErrorReply && response.status >= 300) {
         throw ChainError::http(response.status, QStringLiteral("reply without a JSON-RPC error"));
     }
+    // An answer to another request, error or result, is not this request's.
     if (reply.value(QLatin1String("id")).toInteger(-1) != id) {
         throw ChainError::badResponse(QStringLiteral("the reply answers another request id"));
+    }
+    if (isErrorReply) {
+        throw errorReplyOf(reply.value(QLatin1String("error")));
     }
     if (!reply.contains(QLatin1String("result"))) {
         throw ChainError::badResponse(QStringLiteral("the reply has neither result nor error"));

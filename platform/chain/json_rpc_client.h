@@ -16,9 +16,9 @@ public:
     explicit JsonRpcClient(std::shared_ptr<Transport> transport);
 
     // The reply's result (null included). Throws ChainError: Rpc or Revert for an error reply,
-    // TooManyRequests or Http for an HTTP failure without a JSON-RPC answer, BadResponse for
-    // a reply that is not JSON or not a JSON-RPC reply to this request, and the transport's
-    // failures.
+    // TooManyRequests or Http for an HTTP failure without a JSON-RPC answer (a redirect is
+    // one), BadResponse for a reply that is not JSON or not a JSON-RPC reply to this request
+    // (another id, error replies included), and the transport's failures.
     QCoro::Task<QJsonValue> request(QString method, QJsonArray params, TimeLimit limit = {});
 
     // Closes the transport.

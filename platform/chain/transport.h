@@ -7,7 +7,7 @@
 
 namespace cascalux::chain {
 
-// A time limit for one request; none means the request may wait as long as the node takes.
+// A time limit for one request; none means the transport's default limit.
 using TimeLimit = std::optional<std::chrono::milliseconds>;
 
 // What came back from the node: the HTTP status and the body, whatever the status.
@@ -21,7 +21,8 @@ class Transport {
 public:
     virtual ~Transport() = default;
 
-    // Throws ChainError when no HTTP answer arrives: Socket, Timeout, ConnectionClosed, Closed.
+    // Throws ChainError when no HTTP answer arrives: Socket, Timeout, ConnectionClosed, Closed,
+    // or BadResponse for an answer too large to take.
     virtual QCoro::Task<HttpResponse> post(QByteArray body, TimeLimit limit) = 0;
 
     // Aborts the requests in flight (they fail with a Closed error) and releases the

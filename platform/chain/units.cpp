@@ -70,6 +70,22 @@ quint64 parseSmallQuantity(QStringView text) {
     return value.convert_to<quint64>();
 }
 
+QString formatUnits(const BigInt& amount, int decimals) {
+    if (amount < 0) {
+        throw ChainError::invalidArgument(QStringLiteral("an amount cannot be negative"));
+    }
+    const BigInt unit = boost::multiprecision::pow(BigInt(10), decimals);
+    const BigInt whole = amount / unit;
+    const BigInt remainder = amount % unit;
+    QString fraction =
+        QString::fromStdString(remainder.str()).rightJustified(decimals, QLatin1Char('0'));
+    while (fraction.endsWith(QLatin1Char('0'))) {
+        fraction.chop(1);
+    }
+    const QString wholeText = QString::fromStdString(whole.str());
+    return fraction.isEmpty() ? wholeText : wholeText + QLatin1Char('.') + fraction;
+}
+
 double weiToBnb(const Wei& wei) {
     static const Wei weiPerBnb = boost::multiprecision::pow(Wei(10), 18);
     const Wei whole = wei / weiPerBnb;

@@ -25,6 +25,12 @@ QString toQuantity(const BigInt& value);
 // Reads a quantity that must fit in 64 bits (block numbers, log indexes).
 quint64 parseSmallQuantity(QStringView text);
 
+// An amount in a unit of 10^decimals of its smallest part, written exactly in decimal with a
+// point and without trailing zeros: formatUnits(50000000000, 9) is "50" (gwei),
+// formatUnits(10^16, 18) is "0.01" (BNB). Throws ChainError (InvalidArgument) for a negative
+// amount.
+QString formatUnits(const BigInt& amount, int decimals);
+
 // Wei to BNB for display only: whole part (wei / 10^18, truncated) plus remainder / 10^18.
 // Never use the result to build a transaction.
 double weiToBnb(const Wei& wei);

@@ -1,10 +1,10 @@
 #include "platform/crypto/bip32.h"
 
 #include "platform/crypto/crypto_error.h"
+#include "platform/crypto/hmac_sha512.h"
 #include "platform/crypto/private_key.h"
 #include "platform/crypto/secp256k1_context.h"
 
-#include <QMessageAuthenticationCode>
 #include <algorithm>
 #include <secp256k1.h>
 
@@ -12,9 +12,8 @@ namespace cascalux::crypto {
 
 namespace {
 
-ExtendedKey splitHmac(const QByteArray& key, QByteArrayView data) {
-    const QByteArray digest =
-        QMessageAuthenticationCode::hash(data.toByteArray(), key, QCryptographicHash::Sha512);
+ExtendedKey splitHmac(QByteArrayView key, QByteArrayView data) {
+    const QByteArray digest = hmacSha512(key, data);
     return {digest.left(32), digest.mid(32)};
 }
 

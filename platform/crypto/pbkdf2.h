@@ -5,8 +5,9 @@
 
 namespace cascalux::crypto {
 
-// PBKDF2 (RFC 8018) with HMAC-SHA512: length bytes derived from the password and salt in the
-// given number of rounds. Throws CryptoError when rounds or length is not positive.
+// PBKDF2 (RFC 8018) with HMAC-SHA512, computed by OpenSSL: length bytes derived from the
+// password and salt in the given number of rounds. Throws CryptoError when rounds or length is
+// not positive or OpenSSL fails.
 QByteArray pbkdf2HmacSha512(QByteArrayView password, QByteArrayView salt, int rounds,
                             qsizetype length);
 

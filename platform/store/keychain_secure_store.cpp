@@ -1,65 +1,45 @@
 #include "platform/store/keychain_secure_store.h"
 
-#include "platform/store/store_error.h"
+#include "platform/store/chunked_secure_store.h"
+#include "platform/store/keychain_secret_backend.h"
+#include "platform/store/migrating_secure_store.h"
 
-#include <QCoro/QCoroSignal>
-#include <qt6keychain/keychain.h>
+#include <QtGlobal>
 
 namespace cascalux::store {
 
 namespace {
 
-// Starts the job and waits until it has finished. The job deletes itself later.
-QCoro::Task<> runJob(QKeychain::Job* job) {
-    job->setAutoDelete(false);
-    job->start();
-    co_await qCoro(job, &QKeychain::Job::finished);
-}
-
-[[noreturn]] void fail(const char* operation, const QString& key, const QKeychain::Job& job) {
-    throw StoreError(std::string("secure store ") + operation + " of '" + key.toStdString() +
-                     "' failed: " + job.errorString().toStdString());
+std::shared_ptr<SecureStore> storeFor(const QString& space) {
+    // The empty service: the entry's name is all there is, on every QtKeychain version.
+    auto current = std::make_shared<ChunkedSecureStore>(
+        std::make_shared<KeychainSecretBackend>(QString()), space);
+#if defined(Q_OS_WIN)
+    // No earlier version kept entries on Windows, where a bare key names whatever credential
+    // any program stored under it: not ours to take.
+    return current;
+#else
+    return std::make_shared<MigratingSecureStore>(current,
+                                                  std::make_shared<KeychainSecretBackend>(space));
+#endif
 }
 
 } // namespace
 
-KeychainSecureStore::KeychainSecureStore(QString service)
-    : service_(std::move(service)) {
+KeychainSecureStore::KeychainSecureStore(QString space)
+    : store_(storeFor(space)) {
 }
 
 QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key) {
-    auto* job = new QKeychain::ReadPasswordJob(service_);
-    job->setKey(key);
-    co_await runJob(job);
-    job->deleteLater();
-    if (job->error() == QKeychain::EntryNotFound) {
-        co_return std::nullopt;
-    }
-    if (job->error() != QKeychain::NoError) {
-        fail("read", key, *job);
-    }
-    co_return job->textData();
+    return store_->read(std::move(key));
 }
 
 QCoro::Task<> KeychainSecureStore::write(QString key, QString value) {
-    auto* job = new QKeychain::WritePasswordJob(service_);
-    job->setKey(key);
-    job->setTextData(value);
-    co_await runJob(job);
-    job->deleteLater();
-    if (job->error() != QKeychain::NoError) {
-        fail("write", key, *job);
-    }
+    return store_->write(std::move(key), std::move(value));
 }
 
 QCoro::Task<> KeychainSecureStore::remove(QString key) {
-    auto* job = new QKeychain::DeletePasswordJob(service_);
-    job->setKey(key);
-    co_await runJob(job);
-    job->deleteLater();
-    if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound) {
-        fail("remove", key, *job);
-    }
+    return store_->remove(std::move(key));
 }
 
 } // namespace cascalux::store

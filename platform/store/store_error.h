@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <stdexcept>
 #include <string>
 
@@ -11,6 +12,12 @@ class StoreError : public std::runtime_error {
 public:
     explicit StoreError(const std::string& what)
         : std::runtime_error(what) {}
+
+    // "secure store <operation> of '<name>' failed: <reason>"
+    static StoreError of(const char* operation, const QString& name, const QString& reason) {
+        return StoreError(std::string("secure store ") + operation + " of '" + name.toStdString() +
+                          "' failed: " + reason.toStdString());
+    }
 };
 
 } // namespace cascalux::store

@@ -3,12 +3,15 @@
 #include "platform/chain/chain_client.h"
 #include "platform/chain/chain_error.h"
 #include "platform/chain/contract.h"
+#include "platform/chain/get_logs_chunked.h"
 #include "platform/chain/transaction_signer.h"
+#include "platform/chain/wait_for_receipt.h"
 #include "platform/crypto/hex.h"
 #include "task_runner.h"
 
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 using namespace cascalux::chain;
 using namespace cascalux::chain::testing;
@@ -18,6 +21,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto shortInterval = 50ms;
+constexpr auto receiptInterval = 50ms;
+constexpr auto receiptTimeout = 10s;
 const QString recipient = "0x000000000000000000000000000000000000dEaD";
 const BigInt oneEther("1000000000000000000");
 
@@ -86,8 +91,8 @@ private slots:
         const QString topic = eco_->eventTopic("Guardado");
         QList<Log> delivered;
         QStringList ends;
-        QPointer<LogSubscription> subscription = client_->subscribeLogs(
-            eco_->address(), topic, [&](const Log& log) { delivered.append(log); },
+        LogSubscriptionHandle subscription = client_->subscribeLogs(
+            eco_->eventFilter("Guardado"), [&](const Log& log) { delivered.append(log); },
             [&](const ChainError& error) { ends.append(error.text()); }, shortInterval);
         QTRY_VERIFY(!subscription->filterId().isEmpty());
 
@@ -117,8 +122,9 @@ private slots:
         // Closing removes the node's filter: asked afterwards, the node no longer knows it.
         const QString filterId = subscription->filterId();
         ChainClient closing(node_.url());
-        QPointer<LogSubscription> closingSubscription = closing.subscribeLogs(
-            eco_->address(), topic, [](const Log&) {}, [](const ChainError&) {}, shortInterval);
+        LogSubscriptionHandle closingSubscription = closing.subscribeLogs(
+            eco_->eventFilter("Guardado"), [](const Log&) {}, [](const ChainError&) {},
+            shortInterval);
         QTRY_VERIFY(!closingSubscription->filterId().isEmpty());
         const QString closedFilter = closingSubscription->filterId();
         closing.close();
@@ -128,7 +134,6 @@ private slots:
         QCOMPARE(forgotten->kind(), ChainError::Kind::Rpc);
         // The subscription that stays open is still known.
         runTask(client_->request("eth_getFilterChanges", {filterId}));
-        subscription->cancel();
     }
 
     void revertReasonReachesTheFailureText() {
@@ -154,24 +159,144 @@ private slots:
         QCOMPARE(mine(use, 100'000).status, false);
     }
 
+    // The receipt wait on a real node, and the events of one contract read from the receipt.
+    void receiptWaitAndItsEvents() {
+        LegacyTransaction save;
+        save.to = eco_->address();
+        save.data = eco_->encodeCall("guardar", {11, "once"});
+        const Receipt receipt = mine(save, 100'000);
+
+        const QList<ContractEvent> events = eco_->eventsIn(receipt.logs, "Guardado");
+        QCOMPARE(events.size(), 1);
+        QCOMPARE(events[0].values.value("autor").toText(), AnvilNode::account0Address);
+        QCOMPARE(events[0].values.value("numero").toInt(), 11);
+        QCOMPARE(events[0].values.value("texto").toText(), "once");
+        QCOMPARE(events[0].log.transactionHash, receipt.transactionHash);
+        const Contract elsewhere(ContractAbi::fromJson(ecoAbi), recipient);
+        QVERIFY(elsewhere.eventsIn(receipt.logs, "Guardado").isEmpty());
+
+        const auto never =
+            failureOf(waitForReceipt(*client_, "0x" + QString(64, '1'), receiptInterval, 300ms));
+        QVERIFY(never);
+        QCOMPARE(never->kind(), ChainError::Kind::Timeout);
+        QVERIFY2(never->text().startsWith("TimeoutException"), qPrintable(never->text()));
+    }
+
+    // Events of consecutive blocks come range by range from the newest down, each range in the
+    // node's order, and the node selects them by an indexed value.
+    void chunkedLogQueriesOverRealBlocks() {
+        QList<quint64> blocks;
+        for (const int numero : {100, 101, 100, 102, 100}) {
+            LegacyTransaction save;
+            save.to = eco_->address();
+            save.data = eco_->encodeCall("guardar", {numero, "trozo"});
+            blocks.append(*mine(save, 100'000).blockNumber);
+        }
+        QCOMPARE(blocks.last() - blocks.first(), 4u); // one block per transaction
+
+        const LogFilter byAuthor = eco_->eventFilter("Guardado", {AnvilNode::account0Address});
+        QList<quint64> covered;
+        const QList<Log> all =
+            runTask(getLogsChunked(*client_, byAuthor, blocks.first(), blocks.last(), 2,
+                                   [&](quint64 blocksCovered, const QList<Log>&) {
+                                       covered.append(blocksCovered);
+                                       return true;
+                                   }));
+        QCOMPARE(blockNumbers(all), QList({blocks[3], blocks[4], blocks[1], blocks[2], blocks[0]}));
+        QCOMPARE(covered, QList<quint64>({2, 4, 5}));
+
+        const LogFilter hundreds = eco_->eventFilter("Guardado", {std::nullopt, 100});
+        const QList<Log> found =
+            runTask(getLogsChunked(*client_, hundreds, blocks.first(), blocks.last(), 2));
+        QCOMPARE(blockNumbers(found), QList({blocks[4], blocks[2], blocks[0]}));
+
+        // The winner search stops at the first range that holds what it looks for.
+        int ranges = 0;
+        const QList<Log> first =
+            runTask(getLogsChunked(*client_, hundreds, blocks.first(), blocks.last(), 1,
+                                   [&](quint64, const QList<Log>& rangeLogs) {
+                                       ++ranges;
+                                       return rangeLogs.isEmpty();
+                                   }));
+        QCOMPARE(blockNumbers(first), QList({blocks[4]}));
+        QCOMPARE(ranges, 1);
+    }
+
+    // Nothing is signed for another chain than the node's, nor above the fee caps; anvil's own
+    // gas price passes the build's caps even at the basket entry's gas limit.
+    void signingGuardRefusesBeforeSending() {
+        const Wei gasPrice = runTask(client_->gasPrice());
+        const FeeCaps caps = FeeCaps::fromBuildSettings();
+        QVERIFY(gasPrice <= caps.maxGasPrice);
+        QVERIFY(gasPrice * 450'000 <= caps.maxFee);
+        const BigInt nonce = runTask(client_->getTransactionCount(AnvilNode::account0Address));
+        LegacyTransaction transfer;
+        transfer.to = recipient;
+        transfer.value = 1;
+        transfer.gasPrice = gasPrice;
+        transfer.gasLimit = 21'000;
+
+        const auto otherChain = failureOf(signer(97).sendTransaction(*client_, transfer));
+        QVERIFY(otherChain);
+        QCOMPARE(otherChain->kind(), ChainError::Kind::Refused);
+        QCOMPARE(otherChain->text(),
+                 "Firma rechazada: el nodo RPC está en la cadena 56, no en la 97.");
+
+        const TransactionSigner tight(cascalux::crypto::PrivateKey::fromHex(AnvilNode::account0Key),
+                                      56, SigningGuard(FeeCaps{gasPrice - 1, caps.maxFee}));
+        const auto tooDear = failureOf(tight.sendTransaction(*client_, transfer));
+        QVERIFY(tooDear);
+        QCOMPARE(tooDear->kind(), ChainError::Kind::Refused);
+        QCOMPARE(runTask(client_->getTransactionCount(AnvilNode::account0Address)), nonce);
+    }
+
+    // Flows own their client through a shared_ptr without a QObject parent: the helpers work
+    // with it, and destroying it ends a wait with Closed.
+    void sharedClientSendsWaitsAndCloses() {
+        auto shared = std::make_shared<ChainClient>(node_.url());
+        LegacyTransaction transfer;
+        transfer.to = recipient;
+        transfer.value = 7;
+        transfer.gasPrice = runTask(shared->gasPrice());
+        transfer.gasLimit = 21'000;
+        const QString hash = runTask(signer().sendTransaction(*shared, transfer));
+        const Receipt receipt =
+            runTask(waitForReceipt(*shared, hash, receiptInterval, receiptTimeout));
+        QCOMPARE(receipt.status, true);
+
+        QTimer::singleShot(200ms, [&shared] { shared.reset(); });
+        const auto closed = failureOf(
+            waitForReceipt(*shared, "0x" + QString(64, '2'), receiptInterval, receiptTimeout));
+        QVERIFY(closed);
+        QCOMPARE(closed->kind(), ChainError::Kind::Closed);
+    }
+
 private:
+    static QList<quint64> blockNumbers(const QList<Log>& logs) {
+        QList<quint64> numbers;
+        for (const Log& log : logs) {
+            numbers.append(log.blockNumber.value_or(0));
+        }
+        return numbers;
+    }
+
     // Signs with account 0, sends, and waits for the receipt (anvil mines at once).
     Receipt mine(LegacyTransaction transaction, const BigInt& gasLimit) {
-        const TransactionSigner signer(
-            cascalux::crypto::PrivateKey::fromHex(AnvilNode::account0Key), 56);
         transaction.gasPrice = runTask(client_->gasPrice());
         transaction.gasLimit = gasLimit;
-        const QString hash = runTask(signer.sendTransaction(*client_, transaction));
-        for (int attempt = 0; attempt < 50; ++attempt) {
-            if (const auto receipt = runTask(client_->getTransactionReceipt(hash))) {
-                [&] {
-                    QCOMPARE(receipt->transactionHash, hash);
-                }();
-                return *receipt;
-            }
-            QTest::qWait(100);
-        }
-        qFatal("no receipt for %s", qPrintable(hash));
+        const SignedTransaction prepared = runTask(signer().prepare(*client_, transaction));
+        runTask(TransactionSigner::send(*client_, prepared));
+        const Receipt receipt =
+            runTask(waitForReceipt(*client_, prepared.hash, receiptInterval, receiptTimeout));
+        [&] {
+            QCOMPARE(receipt.transactionHash, prepared.hash);
+        }();
+        return receipt;
+    }
+
+    static TransactionSigner signer(quint64 chainId = 56) {
+        return TransactionSigner(cascalux::crypto::PrivateKey::fromHex(AnvilNode::account0Key),
+                                 chainId);
     }
 
     AnvilNode node_;

@@ -18,6 +18,8 @@ using namespace cascalux::chain;
 namespace {
 
 constexpr int caseCount = 200;
+// Random gas prices and limits go far beyond the build's fee caps: only the encoding is checked.
+const SigningGuard noCaps(FeeCaps{maxUint256(), maxUint256()});
 
 // Random ABI types and values, and their JSON form for ethers.
 class RandomCases {
@@ -174,7 +176,7 @@ TransactionCase randomTransaction(RandomCases& random) {
             transaction.data = random.bytes(random.bounded(100));
             const quint64 chainIds[] = {1, 56, 97, 1337, 4294967296ull};
             result.chainId = chainIds[random.bounded(5)];
-            result.raw = TransactionSigner(key, result.chainId).sign(transaction);
+            result.raw = TransactionSigner(key, result.chainId, noCaps).sign(transaction).raw;
             return result;
         } catch (const cascalux::crypto::CryptoError&) {
             // 32 random bytes beyond the curve order: draw again.

@@ -1,16 +1,17 @@
 #include "fault_server.h"
 
 #include <QSslServer>
+#include <QTimer>
 
 namespace cascalux::chain::testing {
 
 namespace {
 
-// Whether the buffer holds a whole request: the header and Content-Length bytes of body.
-bool isComplete(const QByteArray& buffer) {
+// The request's body once the buffer holds all of it: the header and Content-Length bytes.
+std::optional<QByteArray> bodyOf(const QByteArray& buffer) {
     const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
     if (headerEnd < 0) {
-        return false;
+        return std::nullopt;
     }
     const QByteArray header = buffer.left(headerEnd).toLower();
     const qsizetype field = header.indexOf("content-length:");
@@ -19,7 +20,10 @@ bool isComplete(const QByteArray& buffer) {
                   : header.mid(field + 15, header.indexOf("\r\n", field) - field - 15)
                         .trimmed()
                         .toLongLong();
-    return buffer.size() >= headerEnd + 4 + length;
+    if (buffer.size() < headerEnd + 4 + length) {
+        return std::nullopt;
+    }
+    return buffer.mid(headerEnd + 4, length);
 }
 
 } // namespace
@@ -27,7 +31,17 @@ bool isComplete(const QByteArray& buffer) {
 FaultServer::FaultServer(Behaviour behaviour, QByteArray rawReply,
                          const std::optional<QSslConfiguration>& tls)
     : behaviour_(behaviour)
-    , rawReply_(std::move(rawReply)) {
+    , responder_([rawReply = std::move(rawReply)](const QByteArray&) { return rawReply; }) {
+    listen(tls);
+}
+
+FaultServer::FaultServer(Responder responder, const std::optional<QSslConfiguration>& tls)
+    : behaviour_(Behaviour::Reply)
+    , responder_(std::move(responder)) {
+    listen(tls);
+}
+
+void FaultServer::listen(const std::optional<QSslConfiguration>& tls) {
     if (tls) {
         auto sslServer = std::make_unique<QSslServer>();
         sslServer->setSslConfiguration(*tls);
@@ -53,19 +67,24 @@ QUrl FaultServer::url() const {
 }
 
 void FaultServer::readRequest(QTcpSocket* socket) {
-    QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
+    const QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
     socket->setProperty("buffer", buffer);
-    if (isComplete(buffer)) {
+    if (const auto body = bodyOf(buffer)) {
         socket->setProperty("buffer", QByteArray());
         ++requests_;
-        answer(socket);
+        if (replyDelay_.count() > 0) {
+            QTimer::singleShot(replyDelay_, socket,
+                               [this, socket, body = *body] { answer(socket, body); });
+        } else {
+            answer(socket, *body);
+        }
     }
 }
 
-void FaultServer::answer(QTcpSocket* socket) {
+void FaultServer::answer(QTcpSocket* socket, const QByteArray& requestBody) {
     switch (behaviour_) {
     case Behaviour::Reply:
-        socket->write(rawReply_);
+        socket->write(responder_(requestBody));
         socket->disconnectFromHost();
         break;
     case Behaviour::NoAnswer:
@@ -85,10 +104,11 @@ void FaultServer::answer(QTcpSocket* socket) {
     }
 }
 
-QByteArray FaultServer::httpReply(int status, const QByteArray& reason, const QByteArray& body) {
+QByteArray FaultServer::httpReply(int status, const QByteArray& reason, const QByteArray& body,
+                                  const QByteArray& extraHeaders) {
     return "HTTP/1.1 " + QByteArray::number(status) + " " + reason +
-           "\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
-           QByteArray::number(body.size()) + "\r\n\r\n" + body;
+           "\r\nContent-Type: application/json\r\nConnection: close\r\n" + extraHeaders +
+           "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
 }
 
 QUrl FaultServer::refusingUrl() {

@@ -5,6 +5,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -17,32 +19,43 @@ class FaultServer : public QObject {
 
 public:
     enum class Behaviour {
-        Reply,             // sends the raw reply, then closes
+        Reply,             // sends the reply, then closes
         NoAnswer,          // keeps the connection open and says nothing
         CloseBeforeHeader, // closes without a byte
         CloseMidHeader,    // sends part of the header, then closes
         CloseMidBody,      // sends a header promising more body than it sends, then closes
     };
 
+    // Makes the raw HTTP reply to a request from the request's body.
+    using Responder = std::function<QByteArray(const QByteArray& requestBody)>;
+
     // With a TLS configuration (certificate and key) it serves HTTPS.
     explicit FaultServer(Behaviour behaviour, QByteArray rawReply = {},
+                         const std::optional<QSslConfiguration>& tls = std::nullopt);
+    // Replies to each request with what the responder makes of it.
+    explicit FaultServer(Responder responder,
                          const std::optional<QSslConfiguration>& tls = std::nullopt);
 
     QUrl url() const;
     int requestCount() const { return requests_; }
+    // Replies only after this delay.
+    void setReplyDelay(std::chrono::milliseconds delay) { replyDelay_ = delay; }
 
-    // A complete HTTP/1.1 reply.
-    static QByteArray httpReply(int status, const QByteArray& reason, const QByteArray& body);
+    // A complete HTTP/1.1 reply; extraHeaders are whole lines, each ending in "\r\n".
+    static QByteArray httpReply(int status, const QByteArray& reason, const QByteArray& body,
+                                const QByteArray& extraHeaders = {});
     // A URL on which nothing listens.
     static QUrl refusingUrl();
 
 private:
+    void listen(const std::optional<QSslConfiguration>& tls);
     void readRequest(QTcpSocket* socket);
-    void answer(QTcpSocket* socket);
+    void answer(QTcpSocket* socket, const QByteArray& requestBody);
 
     std::unique_ptr<QTcpServer> server_;
     Behaviour behaviour_;
-    QByteArray rawReply_;
+    Responder responder_;
+    std::chrono::milliseconds replyDelay_{0};
     int requests_ = 0;
 };
 

@@ -2,10 +2,8 @@
 #include "platform/chain/chain_client.h"
 #include "platform/chain/chain_error.h"
 #include "task_runner.h"
+#include "test_certificate_authority.h"
 
-#include <QProcess>
-#include <QSslKey>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace cascalux::chain;
@@ -26,41 +24,30 @@ QByteArray jsonReply(const QByteArray& body) {
 
 const QByteArray blockReply = jsonReply(R"({"jsonrpc":"2.0","id":1,"result":"0x2a"})");
 
-bool openssl(const QString& directory, const QStringList& arguments) {
-    QProcess process;
-    process.setWorkingDirectory(directory);
-    process.start(QStringLiteral("openssl"), arguments);
-    return process.waitForFinished(30000) && process.exitCode() == 0;
+// An endpoint URL whose path holds a key, as hosted endpoints' URLs do: failure texts never
+// show it.
+QUrl endpointWithKey(const QUrl& base) {
+    return base.resolved(QUrl(QStringLiteral("v1/secret-key")));
 }
 
-bool writeFile(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+void verifyNamesNoEndpoint(const ChainError& error, const QUrl& endpoint) {
+    for (const QString& part : {endpoint.host(), endpoint.path()}) {
+        QVERIFY2(!error.text().contains(part), qPrintable(error.text()));
+    }
 }
 
-// A certificate authority of its own and a server certificate for 127.0.0.1 signed by it.
-bool makeCertificates(const QString& directory) {
-    const QStringList ecKey{"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
-    return openssl(directory, QStringList{"req", "-x509"} + ecKey +
-                                  QStringList{"-keyout", "ca-key.pem", "-out", "ca.pem", "-days",
-                                              "1", "-subj", "/CN=Chain test CA"}) &&
-           openssl(directory, QStringList{"req"} + ecKey +
-                                  QStringList{"-keyout", "server-key.pem", "-out", "server.csr",
-                                              "-subj", "/CN=127.0.0.1"}) &&
-           writeFile(directory + "/server.ext", "subjectAltName=IP:127.0.0.1\n") &&
-           openssl(directory, {"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey",
-                               "ca-key.pem", "-CAcreateserial", "-out", "server.pem", "-days", "1",
-                               "-extfile", "server.ext"});
+QByteArray bodyOfSize(qint64 size) {
+    return QByteArray(size, 'a');
 }
 
-QSslConfiguration serverTls(const QString& directory) {
-    QFile key(directory + "/server-key.pem");
-    key.open(QIODevice::ReadOnly);
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    configuration.setLocalCertificateChain(QSslCertificate::fromPath(directory + "/server.pem"));
-    configuration.setPrivateKey(QSslKey(key.readAll(), QSsl::Ec));
-    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
-    return configuration;
+// The body in HTTP's "deflate" coding (a zlib stream).
+QByteArray deflated(const QByteArray& body) {
+    return qCompress(body).mid(4); // without Qt's length prefix
+}
+
+// An answer whose length only the end of the connection tells.
+QByteArray replyWithoutLength(const QByteArray& body) {
+    return "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n" + body;
 }
 
 } // namespace
@@ -111,23 +98,154 @@ private slots:
         QFETCH(ChainError::Kind, kind);
         QFETCH(QString, text);
         FaultServer server(behaviour, reply);
-        ChainClient client(server.url());
+        const QUrl endpoint = endpointWithKey(server.url());
+        ChainClient client(endpoint);
 
         const auto error = failureOf(client.blockNumber(shortLimit));
 
         QVERIFY(error);
         QVERIFY2(error->text().contains(text), qPrintable(error->text()));
         QCOMPARE(error->kind(), kind);
+        verifyNamesNoEndpoint(*error, endpoint);
     }
 
-    void refusedConnectionIsASocketException() {
-        ChainClient client(FaultServer::refusingUrl());
-        const auto error = failureOf(client.gasPrice(shortLimit));
+    void failedConnectionsAreSocketExceptions_data() {
+        QTest::addColumn<QUrl>("endpoint");
+        QTest::addColumn<QString>("systemMessage");
+
+        QTest::newRow("refused") << endpointWithKey(FaultServer::refusingUrl()) << "refused";
+        // Qt names the host in this one.
+        QTest::newRow("unknown host")
+            << endpointWithKey(QUrl("http://cascalux-node.invalid/")) << "not found";
+    }
+    void failedConnectionsAreSocketExceptions() {
+        QFETCH(QUrl, endpoint);
+        QFETCH(QString, systemMessage);
+        ChainClient client(endpoint);
+        const auto error = failureOf(client.gasPrice(shortLimit * 10));
         QVERIFY(error);
         QCOMPARE(error->kind(), ChainError::Kind::Socket);
         QVERIFY2(error->text().startsWith("SocketException: ") &&
-                     error->text().contains("refused", Qt::CaseInsensitive),
+                     error->text().contains(systemMessage, Qt::CaseInsensitive),
                  qPrintable(error->text()));
+        verifyNamesNoEndpoint(*error, endpoint);
+    }
+
+    // An answer that sends the client elsewhere is refused: the other address hears nothing.
+    void redirectsAreNotFollowed_data() {
+        QTest::addColumn<int>("status");
+        for (const int status : {301, 302, 303, 307, 308}) {
+            QTest::addRow("%d", status) << status;
+        }
+    }
+    void redirectsAreNotFollowed() {
+        QFETCH(int, status);
+        FaultServer elsewhere(FaultServer::Behaviour::Reply, blockReply);
+        const QUrl target = endpointWithKey(elsewhere.url());
+        const QByteArray location = "Location: " + target.toEncoded() + "\r\n";
+        FaultServer server(FaultServer::Behaviour::Reply,
+                           FaultServer::httpReply(status, "Moved", "", location));
+        ChainClient client(server.url());
+
+        const auto error = failureOf(client.blockNumber(shortLimit * 10));
+
+        QVERIFY(error);
+        QCOMPARE(error->kind(), ChainError::Kind::Http);
+        QCOMPARE(error->code(), status);
+        QVERIFY2(error->text().contains(QString("HTTP %1").arg(status)), qPrintable(error->text()));
+        QCOMPARE(elsewhere.requestCount(), 0);
+        verifyNamesNoEndpoint(*error, target);
+    }
+
+    // A request without a time limit gets the transport's default one; a given one replaces it,
+    // shorter or longer.
+    void timeLimits_data() {
+        QTest::addColumn<int>("defaultLimitMs");
+        QTest::addColumn<int>("limitMs");      // 0: none given
+        QTest::addColumn<int>("replyDelayMs"); // 0: never replies
+        QTest::addColumn<QString>("timeout");  // empty: the answer arrives
+
+        QTest::newRow("none given: the default") << 200 << 0 << 0 << "within 200 ms";
+        QTest::newRow("given, shorter than the default") << 3600000 << 200 << 0 << "within 200 ms";
+        QTest::newRow("given, longer than the default") << 100 << 10000 << 500 << "";
+    }
+    void timeLimits() {
+        QFETCH(int, defaultLimitMs);
+        QFETCH(int, limitMs);
+        QFETCH(int, replyDelayMs);
+        QFETCH(QString, timeout);
+        FaultServer server(replyDelayMs > 0 ? FaultServer::Behaviour::Reply
+                                            : FaultServer::Behaviour::NoAnswer,
+                           blockReply);
+        server.setReplyDelay(std::chrono::milliseconds(replyDelayMs));
+        HttpTransportOptions options;
+        options.defaultTimeLimit = std::chrono::milliseconds(defaultLimitMs);
+        ChainClient client(server.url(), options);
+        const TimeLimit limit =
+            limitMs > 0 ? TimeLimit(std::chrono::milliseconds(limitMs)) : std::nullopt;
+
+        const auto error = failureOf(client.blockNumber(limit));
+
+        if (timeout.isEmpty()) {
+            QVERIFY2(!error, error ? qPrintable(error->text()) : "");
+        } else {
+            QVERIFY(error);
+            QCOMPARE(error->kind(), ChainError::Kind::Timeout);
+            QVERIFY2(error->text().startsWith("TimeoutException") &&
+                         error->text().contains(timeout),
+                     qPrintable(error->text()));
+        }
+    }
+
+    // A reply larger than the cap is cut off while it arrives, whether its length is announced
+    // or only the end of the connection tells it.
+    void repliesOverTheCapAreRefused_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<qint64>("bodySize");
+        QTest::addColumn<bool>("refused");
+
+        const QByteArray atCap = bodyOfSize(maxReplyBytes);
+        const QByteArray overCap = bodyOfSize(maxReplyBytes + 1);
+        QTest::newRow("announced, at the cap")
+            << FaultServer::httpReply(200, "OK", atCap) << maxReplyBytes << false;
+        QTest::newRow("announced, over the cap")
+            << FaultServer::httpReply(200, "OK", overCap) << maxReplyBytes + 1 << true;
+        QTest::newRow("unannounced, at the cap")
+            << replyWithoutLength(atCap) << maxReplyBytes << false;
+        QTest::newRow("unannounced, over the cap")
+            << replyWithoutLength(overCap) << maxReplyBytes + 1 << true;
+        // A few kilobytes on the wire; what they inflate to counts.
+        QTest::newRow("compressed, inflating over the cap")
+            << FaultServer::httpReply(200, "OK", deflated(overCap), "Content-Encoding: deflate\r\n")
+            << maxReplyBytes + 1 << true;
+        QTest::newRow("compressed, inflating to the cap")
+            << FaultServer::httpReply(200, "OK", deflated(atCap), "Content-Encoding: deflate\r\n")
+            << maxReplyBytes << false;
+    }
+    void repliesOverTheCapAreRefused() {
+        QFETCH(QByteArray, reply);
+        QFETCH(qint64, bodySize);
+        QFETCH(bool, refused);
+        FaultServer server(FaultServer::Behaviour::Reply, reply);
+        HttpTransport transport(server.url());
+
+        std::optional<ChainError> error;
+        std::optional<HttpResponse> response;
+        try {
+            response = runTask(transport.post("{}", 10s));
+        } catch (const ChainError& failure) {
+            error = failure;
+        }
+
+        if (refused) {
+            QVERIFY(error);
+            QCOMPARE(error->kind(), ChainError::Kind::BadResponse);
+            QVERIFY2(error->text().contains("too large"), qPrintable(error->text()));
+        } else {
+            QVERIFY2(response, error ? qPrintable(error->text()) : "");
+            QCOMPARE(response->status, 200);
+            QCOMPARE(response->body.size(), bodySize);
+        }
     }
 
     void answersArriveOverHttp() {
@@ -139,10 +257,9 @@ private slots:
     // The devnet's endpoints carry certificates of the devnet's own authority, trusted only when
     // the client is given it (as a PEM file or as certificates).
     void trustsTheGivenCertificateAuthority() {
-        QTemporaryDir directory;
-        QVERIFY(makeCertificates(directory.path()));
-        const QString caFile = directory.path() + "/ca.pem";
-        FaultServer server(FaultServer::Behaviour::Reply, blockReply, serverTls(directory.path()));
+        const TestCertificateAuthority authority;
+        FaultServer server(FaultServer::Behaviour::Reply, blockReply,
+                           authority.serverConfiguration());
         QCOMPARE(server.url().scheme(), "https");
 
         ChainClient untrusting(server.url());
@@ -151,10 +268,10 @@ private slots:
         QCOMPARE(error->kind(), ChainError::Kind::Socket);
         QVERIFY2(error->text().startsWith("SocketException: "), qPrintable(error->text()));
 
-        ChainClient byFile(server.url(), HttpTransportOptions{{}, caFile});
+        ChainClient byFile(server.url(), HttpTransportOptions{{}, authority.caFile()});
         QCOMPARE(runTask(byFile.blockNumber(3000ms)), 42u);
         ChainClient byCertificate(server.url(),
-                                  HttpTransportOptions{QSslCertificate::fromPath(caFile), {}});
+                                  HttpTransportOptions{authority.caCertificates(), {}});
         QCOMPARE(runTask(byCertificate.blockNumber(3000ms)), 42u);
     }
 

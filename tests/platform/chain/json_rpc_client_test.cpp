@@ -131,6 +131,27 @@ private slots:
             << "neither result nor error";
         QTest::newRow("other id") << QByteArray(R"({"jsonrpc":"2.0","id":7,"result":"0x1"})") << 200
                                   << ChainError::Kind::BadResponse << "another request id";
+        // An answer to another request is never taken as this one's, error or result.
+        const QByteArray nonceTooLow = R"("error":{"code":-32000,"message":"nonce too low"})";
+        QTest::newRow("error for another id")
+            << "{\"jsonrpc\":\"2.0\",\"id\":7," + nonceTooLow + "}" << 200
+            << ChainError::Kind::BadResponse << "another request id";
+        QTest::newRow("error for a null id")
+            << "{\"jsonrpc\":\"2.0\",\"id\":null," + nonceTooLow + "}" << 200
+            << ChainError::Kind::BadResponse << "another request id";
+        QTest::newRow("error without an id")
+            << "{\"jsonrpc\":\"2.0\"," + nonceTooLow + "}" << 200 << ChainError::Kind::BadResponse
+            << "another request id";
+        QTest::newRow("error for another id with HTTP 400")
+            << "{\"jsonrpc\":\"2.0\",\"id\":2," + nonceTooLow + "}" << 400
+            << ChainError::Kind::BadResponse << "another request id";
+        // Whatever a redirect carries, it is not the answer.
+        QTest::newRow("redirect with a JSON-RPC error")
+            << error(R"({"code":-32000,"message":"moved"})") << 307 << ChainError::Kind::Http
+            << "HTTP 307";
+        QTest::newRow("redirect with a result")
+            << QByteArray(R"({"jsonrpc":"2.0","id":1,"result":"0x1"})") << 302
+            << ChainError::Kind::Http << "HTTP 302";
         QTest::newRow("error without code") << error(R"({"message":"x"})") << 200
                                             << ChainError::Kind::BadResponse << "without a code";
         QTest::newRow("error as text")

@@ -16,6 +16,7 @@ using namespace std::chrono_literals;
 constexpr auto shortInterval = 10ms;
 const QString contract = "0x5FbDB2315678afecb367f032d93F642f64180aa3";
 const QString topic0 = "0x" + QString(64, 'c');
+const LogFilter filter{contract, topic0, {}, {}, {}};
 
 QJsonObject logWithData(const QString& data) {
     return QJsonObject{{"address", contract.toLower()},
@@ -50,9 +51,9 @@ struct FilterNode {
         return resultReply(request, QJsonArray{});
     }
 
-    LogSubscription* subscribe() {
+    LogSubscriptionHandle subscribe() {
         return client.subscribeLogs(
-            contract, topic0, [this](const Log& log) { received.append(log.data); },
+            filter, [this](const Log& log) { received.append(log.data); },
             [this](const ChainError& error) { ends.append(error.text()); }, shortInterval);
     }
 
@@ -87,7 +88,7 @@ private slots:
             }
             return answer;
         });
-        QPointer<LogSubscription> subscription = node.subscribe();
+        LogSubscriptionHandle subscription = node.subscribe();
 
         QTRY_COMPARE(node.received, QStringList({"0x01", "0x02", "0x03"}));
         QCOMPARE(node.transport->requests[0]["params"],
@@ -111,7 +112,7 @@ private slots:
     void endsWhenTheNodeRefuses() {
         FilterNode refusing;
         refusing.refuseFilter = true;
-        QPointer<LogSubscription> refused = refusing.subscribe();
+        LogSubscriptionHandle refused = refusing.subscribe();
         QTRY_COMPARE(refusing.ends.size(), 1);
         QVERIFY(refusing.ends[0].contains("RPC error -32601"));
         QVERIFY(!refused->isActive());
@@ -125,7 +126,7 @@ private slots:
             }
             return forgetting.answer(request);
         });
-        QPointer<LogSubscription> forgotten = forgetting.subscribe();
+        LogSubscriptionHandle forgotten = forgetting.subscribe();
         QTRY_COMPARE(forgetting.ends, QStringList{"RPC error -32000: filter not found"});
         QTest::qWait(5 * shortInterval.count());
         QCOMPARE(forgetting.polls, 1);
@@ -146,7 +147,7 @@ private slots:
             }
             return node.answer(request);
         });
-        QPointer<LogSubscription> subscription = node.subscribe();
+        LogSubscriptionHandle subscription = node.subscribe();
         QTRY_COMPARE(node.received, QStringList{"0x07"});
         QVERIFY(subscription->isActive());
         QVERIFY(node.ends.isEmpty());
@@ -154,7 +155,7 @@ private slots:
 
     void handlerMayCancelDuringDelivery() {
         FilterNode node;
-        QPointer<LogSubscription> subscription;
+        LogSubscriptionHandle subscription;
         node.transport->setScript([&node](const QJsonObject& request) {
             if (request["method"] == "eth_getFilterChanges") {
                 ++node.polls;
@@ -163,7 +164,7 @@ private slots:
             return node.answer(request);
         });
         subscription = node.client.subscribeLogs(
-            contract, topic0,
+            filter,
             [&](const Log& log) {
                 node.received.append(log.data);
                 subscription->cancel();
@@ -185,25 +186,53 @@ private slots:
         });
         auto* client = new ChainClient(transport);
         QStringList received;
-        QPointer<LogSubscription> subscription = client->subscribeLogs(
-            contract, topic0,
+        LogSubscriptionHandle subscription = client->subscribeLogs(
+            filter,
             [&](const Log& log) {
                 received.append(log.data);
                 delete client;
             },
             [](const ChainError&) {}, shortInterval);
-        QTRY_VERIFY(!subscription);
+        QTRY_VERIFY(!subscription.get());
         QTest::qWait(5 * shortInterval.count());
         QCOMPARE(received, QStringList{"0x01"});
         QVERIFY(transport->closed);
         QCOMPARE(transport->methods().last(), "eth_uninstallFilter");
     }
 
+    // Letting go of a handle cancels its subscription, which removes the node's filter, and
+    // deletes it; a handle moved away from cancels nothing.
+    void handleCancelsWhenItGoes() {
+        FilterNode node;
+        QPointer<LogSubscription> first;
+        {
+            LogSubscriptionHandle kept;
+            {
+                LogSubscriptionHandle handle = node.subscribe();
+                first = handle.get();
+                QTRY_VERIFY(node.polls >= 1);
+                kept = std::move(handle);
+            }
+            QVERIFY(kept.isActive());
+            QVERIFY(node.uninstalled.isEmpty());
+
+            kept = node.subscribe();
+            QTRY_COMPARE(node.uninstalled, QStringList{"0xf1"});
+            QTRY_VERIFY(!first);
+            QTRY_COMPARE(kept->filterId(), "0xf2");
+        }
+        QTRY_COMPARE(node.uninstalled, QStringList({"0xf1", "0xf2"}));
+        const int polls = node.polls;
+        QTest::qWait(5 * shortInterval.count());
+        QCOMPARE(node.polls, polls);
+        QVERIFY(node.ends.isEmpty());
+    }
+
     // Closing removes every filter the client installed, then releases the connection.
     void closeUninstallsFiltersThenReleases() {
         FilterNode node;
-        QPointer<LogSubscription> first = node.subscribe();
-        QPointer<LogSubscription> second = node.subscribe();
+        LogSubscriptionHandle first = node.subscribe();
+        LogSubscriptionHandle second = node.subscribe();
         QTRY_VERIFY(node.polls >= 2);
 
         node.client.close();

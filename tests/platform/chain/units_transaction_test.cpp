@@ -108,6 +108,29 @@ private slots:
         QCOMPARE(weiToBnb(BigInt(wei.toStdString())), bnb);
     }
 
+    // Exact decimal text, as the fee refusals show gwei and BNB.
+    void formatsUnitsExactly_data() {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("50 gwei") << "50000000000" << 9 << "50";
+        QTest::newRow("a tenth of a gwei") << "100000000" << 9 << "0.1";
+        QTest::newRow("one wei in gwei") << "1" << 9 << "0.000000001";
+        QTest::newRow("0.01 BNB") << "10000000000000000" << 18 << "0.01";
+        QTest::newRow("trailing zeros dropped") << "22500000000000000" << 18 << "0.0225";
+        QTest::newRow("whole and one wei") << "1500000000000000001" << 18 << "1.500000000000000001";
+        QTest::newRow("zero") << "0" << 18 << "0";
+        QTest::newRow("no decimals") << "123" << 0 << "123";
+        QTest::newRow("beyond a double")
+            << "123456789012345678901234567890" << 18 << "123456789012.34567890123456789";
+    }
+    void formatsUnitsExactly() {
+        QFETCH(QString, amount);
+        QFETCH(int, decimals);
+        QFETCH(QString, text);
+        QCOMPARE(formatUnits(BigInt(amount.toStdString()), decimals), text);
+    }
+
     // The examples of the RLP documentation.
     void encodesRlp() {
         QCOMPARE(Rlp::encodeBytes("dog").toHex(), "83646f67");
@@ -138,10 +161,13 @@ private slots:
         QCOMPARE(transaction.signingHash(1).toHex(),
                  "daf5a779ae972f972197303d7b574746c7ef83eadac0f2791ad23db92e4c8e53");
         const TransactionSigner signer(cascalux::crypto::PrivateKey::fromHex(eip155Key), 1);
-        QCOMPARE(signer.sign(transaction).toHex(),
+        const SignedTransaction signed_ = signer.sign(transaction);
+        QCOMPARE(signed_.raw.toHex(),
                  "f86c098504a817c800825208943535353535353535353535353535353535353535880de0b6b3a764"
                  "00008025a028ef61340bd939bc2195fe537567866003e1a15d3c71ff63e1590620aa636276a067cb"
                  "e9d8997f761aecb703304b3800ccf555c9f3dc64214b297fb1966a3b6d83");
+        QCOMPARE(signed_.hash,
+                 "0x33469b22e9f636356c4160a87eb19df52b7412e8eac32a4a55ffe88ea8350788");
     }
 
     // v carries the chain ID: 56 * 2 + 35 + recovery id is 147 or 148, and the signature recovers
@@ -149,7 +175,7 @@ private slots:
     void signsForChain56() {
         const auto key = cascalux::crypto::PrivateKey::fromHex(eip155Key);
         const TransactionSigner signer(key, 56);
-        const QByteArray raw = signer.sign(eip155Example());
+        const QByteArray raw = signer.sign(eip155Example()).raw;
         const QByteArray vrs = raw.right(2 + 2 * 33);
         QVERIFY(vrs.startsWith("\x81\x93") || vrs.startsWith("\x81\x94"));
         const int recoveryId = static_cast<unsigned char>(vrs[1]) - 147;
@@ -168,6 +194,9 @@ private slots:
         transport->setScript([&](const QJsonObject& request) {
             const QString method = request.value("method").toString();
             const QJsonArray params = request.value("params").toArray();
+            if (method == "eth_chainId") {
+                return resultReply(request, "0x1");
+            }
             if (method == "eth_getTransactionCount") {
                 return resultReply(request, "0x9");
             }
@@ -182,10 +211,10 @@ private slots:
         const QString hash = runTask(signer.sendTransaction(client, transaction));
 
         QCOMPARE(transport->methods(),
-                 QStringList({"eth_getTransactionCount", "eth_sendRawTransaction"}));
-        QCOMPARE(transport->requests[0]["params"].toArray(),
+                 QStringList({"eth_chainId", "eth_getTransactionCount", "eth_sendRawTransaction"}));
+        QCOMPARE(transport->requests[1]["params"].toArray(),
                  QJsonArray({signer.address(), "pending"}));
-        QCOMPARE(sent, signer.sign(eip155Example()));
+        QCOMPARE(sent, signer.sign(eip155Example()).raw);
         QCOMPARE(hash, "0x" + cascalux::crypto::keccak256(sent).toHex());
     }
 };

@@ -46,9 +46,9 @@ private slots:
         QCOMPARE(pbkdf2HmacSha512(password, salt, rounds, key.size()), key);
     }
 
-    // Qt's generic PBKDF2 as the reference around the edges of our shortcut: key lengths
-    // around the 128-byte HMAC block (longer keys are hashed first), output over several
-    // 64-byte blocks, few and many rounds.
+    // Qt's generic PBKDF2 as the reference around the edges: empty inputs, key lengths around
+    // the 128-byte HMAC block (longer keys are hashed first), output over several 64-byte
+    // blocks, few and many rounds.
     void agreesWithQtsPbkdf2_data() {
         QTest::addColumn<QByteArray>("password");
         QTest::addColumn<QByteArray>("salt");

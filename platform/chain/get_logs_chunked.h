@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/chain/chain_client.h"
+#include "platform/chain/chain_error.h"
+#include "platform/chain/log.h"
+#include "platform/chain/log_filter.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <functional>
+
+namespace cascalux::chain {
+
+// Called after each range the node answered, with the blocks covered so far (this range
+// included) and the logs of that range; returns whether to go on. It runs after a wait: if it
+// uses an object that may be gone by then, it checks a guard first.
+using LogRangeHandler = std::function<bool(quint64 blocksCovered, const QList<Log>& rangeLogs)>;
+
+// True when the node refused a block range as too large: the JSON-RPC code -32005, or an
+// error message that reads (lower-cased) "limit exceeded", "range" or "too large".
+bool isRangeRefusal(const ChainError& error);
+
+// eth_getLogs over the blocks fromBlock to toBlock (both included) in ranges of at most maxSpan
+// blocks, walking from the newest block down; the filter's own block range is replaced.
+//
+// When the node refuses a range as too large (isRangeRefusal) the range is halved and asked
+// again, and the ranges after it keep the smaller span. A refusal of a single block is a real
+// failure (public nodes that disable eth_getLogs say "-32005 limit exceeded" even then) and
+// reaches the caller, as does every other failure.
+//
+// Order of the result: ranges newest first, and within each range the logs in the node's order
+// (oldest block first). With maxSpan 2 over blocks 1 to 4, logs of blocks 3 and 4 come first
+// (3 before 4), then those of 1 and 2 (1 before 2).
+//
+// onRange, when given, runs after each answered range and may stop the walk early by returning
+// false: the logs found so far are then returned. Each request is bounded by limit. Destroying
+// or closing the client ends the walk with a Closed error. Throws ChainError (InvalidArgument)
+// when fromBlock is after toBlock or maxSpan is 0.
+QCoro::Task<QList<Log>> getLogsChunked(ChainClient& client, LogFilter filter, quint64 fromBlock,
+                                       quint64 toBlock, quint64 maxSpan,
+                                       LogRangeHandler onRange = {}, TimeLimit limit = {});
+
+} // namespace cascalux::chain

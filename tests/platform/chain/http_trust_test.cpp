@@ -1,0 +1,85 @@
+#include "platform/chain/chain_client.h"
+#include "platform/chain/chain_error.h"
+#include "task_runner.h"
+#include "test_certificate_authority.h"
+#include "tls_test_server.h"
+
+#include <QTest>
+
+using namespace cascalux::chain;
+using namespace cascalux::chain::testing;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto handshakeLimit = 10s;
+
+QJsonValue blockNumber(const QJsonObject&) {
+    return QStringLiteral("0x2a");
+}
+
+} // namespace
+
+// Which servers the transport trusts, in a process whose system trust store holds only the test
+// authority: a mainnet build trusts the system's authorities, a devnet build the devnet's own
+// authority besides them.
+class HttpTrustTest : public QObject {
+    Q_OBJECT
+
+public:
+    static void initMain() { TlsTestServer::trustAuthorityAsSystemRoot(); }
+
+private slots:
+    void initTestCase() {
+        if (!TlsTestServer::systemTrustFailure().isEmpty()) {
+            QSKIP(qPrintable("No trust store of its own: " + TlsTestServer::systemTrustFailure()));
+        }
+    }
+
+    void trustsTheSystemAndTheGivenAuthorities_data() {
+        QTest::addColumn<bool>("devnetServer");
+        QTest::addColumn<QString>("extraCa");
+        QTest::addColumn<bool>("trusted");
+
+        QTest::newRow("system root, nothing extra") << false << "none" << true;
+        QTest::newRow("system root besides an extra CA file") << false << "file" << true;
+        QTest::newRow("system root besides extra CA certificates")
+            << false << "certificates" << true;
+        QTest::newRow("devnet CA given as a file") << true << "file" << true;
+        QTest::newRow("devnet CA given as certificates") << true << "certificates" << true;
+        QTest::newRow("devnet CA not given") << true << "none" << false;
+    }
+    void trustsTheSystemAndTheGivenAuthorities() {
+        QFETCH(bool, devnetServer);
+        QFETCH(QString, extraCa);
+        QFETCH(bool, trusted);
+        TlsTestServer server(blockNumber,
+                             devnetServer ? devnetAuthority_ : TlsTestServer::authority());
+        HttpTransportOptions options;
+        if (extraCa == "file") {
+            options.extraCaFile = devnetAuthority_.caFile();
+        } else if (extraCa == "certificates") {
+            options.extraCaCertificates = devnetAuthority_.caCertificates();
+        }
+        ChainClient client(server.url(), options);
+
+        const auto error = failureOf(client.blockNumber(handshakeLimit));
+
+        if (trusted) {
+            QVERIFY2(!error, error ? qPrintable(error->text()) : "");
+            QCOMPARE(server.requests().size(), 1);
+        } else {
+            QVERIFY(error);
+            QCOMPARE(error->kind(), ChainError::Kind::Socket);
+            QVERIFY2(error->text().startsWith("SocketException: "), qPrintable(error->text()));
+            QVERIFY(server.requests().isEmpty());
+        }
+    }
+
+private:
+    TestCertificateAuthority devnetAuthority_;
+};
+
+QTEST_GUILESS_MAIN(HttpTrustTest)
+#include "http_trust_test.moc"
