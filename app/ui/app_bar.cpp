@@ -33,6 +33,7 @@ AppBar::AppBar(const QString& title, QWidget* parent)
         }
     });
     title_->setObjectName(QStringLiteral("appBarTitle"));
+    title_->setTextFormat(Qt::PlainText);
     title_->setAlignment(Qt::AlignCenter);
     title_->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 15pt;")
                               .arg(QColor::fromRgba(theme::kYellow).name()));

@@ -33,26 +33,25 @@ Dialog::Dialog(const QWidget* anyWidgetInWindow)
     , actions_(new QHBoxLayout) {
     setFocusPolicy(Qt::StrongFocus);
     panel_->setObjectName(QStringLiteral("dialogPanel"));
-    panel_->setStyleSheet(QStringLiteral("QFrame#dialogPanel { background-color: #121212; "
-                                         "border: 1px solid %1; border-radius: 12px; }")
-                              .arg(QColor::fromRgba(theme::kYellow).name()));
+    setBackground(QColor::fromRgba(theme::kBlack));
     panelLayout_->setContentsMargins(20, 18, 20, 12);
     panelLayout_->setSpacing(12);
 
     title_->setObjectName(QStringLiteral("dialogTitle"));
+    title_->setTextFormat(Qt::PlainText);
     title_->setAlignment(Qt::AlignCenter);
     title_->setWordWrap(true);
-    title_->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 14pt;")
-                              .arg(QColor::fromRgba(theme::kYellow).name()));
+    setTitleColor(theme::kYellow);
     title_->hide();
     panelLayout_->addWidget(title_);
 
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setStyleSheet(QStringLiteral("QScrollArea { background-color: #121212; border: none; }"
+    // The content shows the panel's colour through it.
+    scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"
                                           "QScrollArea > QWidget > QWidget "
-                                          "{ background-color: #121212; }"));
+                                          "{ background: transparent; }"));
     panelLayout_->addWidget(scroll_, 1);
 
     actions_->addStretch();
@@ -65,6 +64,17 @@ Dialog::Dialog(const QWidget* anyWidgetInWindow)
 void Dialog::setTitle(const QString& title) {
     title_->setText(title);
     title_->setVisible(!title.isEmpty());
+}
+
+void Dialog::setTitleColor(QRgb colour) {
+    title_->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 14pt;")
+                              .arg(QColor::fromRgba(colour).name()));
+}
+
+void Dialog::setBackground(const QColor& colour) {
+    panel_->setStyleSheet(QStringLiteral("QFrame#dialogPanel { background-color: %1; "
+                                         "border: 1px solid %2; border-radius: 12px; }")
+                              .arg(colour.name(), QColor::fromRgba(theme::kYellow).name()));
 }
 
 void Dialog::setContent(QWidget* content) {

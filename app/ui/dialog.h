@@ -16,7 +16,9 @@ class QVBoxLayout;
 namespace cascalux::ui {
 
 // A modal dialog inside the window: it dims the whole window, blocks the screens below and
-// shows a panel with an optional title, a scrollable content and a row of action buttons.
+// shows a panel with an optional title, a scrollable content and a row of action buttons. The
+// panel is black unless the screen asks for another background (theme::kBlue). The title is
+// plain text.
 // A click outside the panel or Escape dismisses it (unless it is not dismissable); each
 // opening is a new dialog, deleted once it finishes.
 //
@@ -32,6 +34,10 @@ public:
     explicit Dialog(const QWidget* anyWidgetInWindow);
 
     void setTitle(const QString& title);
+    // The title's colour: yellow unless the screen asks for another.
+    void setTitleColor(QRgb colour);
+    // The panel's colour, behind the title, the content and the buttons.
+    void setBackground(const QColor& colour);
     // Takes ownership; the content scrolls when it is taller than the window allows.
     void setContent(QWidget* content);
     void setScrollBarAlwaysOn(bool alwaysOn);

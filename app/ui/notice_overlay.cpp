@@ -19,6 +19,7 @@ NoticeOverlay::NoticeOverlay(QWidget* window)
     setObjectName(QStringLiteral("noticeOverlay"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     label_->setObjectName(QStringLiteral("notice"));
+    label_->setTextFormat(Qt::PlainText);
     label_->setWordWrap(true);
     label_->setAlignment(Qt::AlignCenter);
     label_->setStyleSheet(QStringLiteral("background-color: #323232; color: #ffffff; "
@@ -27,10 +28,9 @@ NoticeOverlay::NoticeOverlay(QWidget* window)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(label_);
     timer_.setSingleShot(true);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-        label_->clear();
-        hide();
-    });
+    // A coarse timer may end a notice early.
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, &NoticeOverlay::showNext);
     window->installEventFilter(this);
     hide();
 }
@@ -48,11 +48,37 @@ NoticeOverlay* NoticeOverlay::install(QWidget* window) {
 }
 
 void NoticeOverlay::present(const QString& text, std::chrono::milliseconds duration) {
-    label_->setText(text);
+    if (text == lastInLine()) {
+        return;
+    }
+    waiting_.append({text, duration});
+    if (waiting_.size() > kMaxWaiting) {
+        waiting_.removeFirst();
+    }
+    if (!timer_.isActive()) {
+        showNext();
+    }
+}
+
+QString NoticeOverlay::lastInLine() const {
+    if (!waiting_.isEmpty()) {
+        return waiting_.last().text;
+    }
+    return timer_.isActive() ? label_->text() : QString();
+}
+
+void NoticeOverlay::showNext() {
+    if (waiting_.isEmpty()) {
+        label_->clear();
+        hide();
+        return;
+    }
+    const Notice next = waiting_.takeFirst();
+    label_->setText(next.text);
     place();
     QWidget::show();
     raise();
-    timer_.start(duration);
+    timer_.start(next.duration);
 }
 
 void NoticeOverlay::raiseAbove(const QWidget* anyWidgetInWindow) {
@@ -72,6 +98,7 @@ bool NoticeOverlay::eventFilter(QObject* watched, QEvent* event) {
 void NoticeOverlay::place() {
     const QRect area = parentWidget()->rect();
     const int width = qMin(area.width() - 2 * kMargin, kMaxWidth);
+    label_->ensurePolished(); // its style sheet's padding counts in the height
     const int height = label_->heightForWidth(width);
     setGeometry(area.center().x() - width / 2, area.bottom() - kMargin - height, width, height);
 }

@@ -1,7 +1,8 @@
 #include "app/ui/progress_dialog.h"
 
+#include "app/ui/spinner.h"
+
 #include <QLabel>
-#include <QProgressBar>
 #include <QVBoxLayout>
 
 namespace cascalux::ui {
@@ -13,13 +14,9 @@ ProgressDialog::ProgressDialog(const QWidget* anyWidgetInWindow, const QString& 
     setDismissable(false);
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
-    auto* busy = new QProgressBar(content);
-    busy->setRange(0, 0);
-    busy->setTextVisible(false);
-    busy->setMaximumHeight(6);
     text_->setObjectName(QStringLiteral("progressText"));
     text_->setAlignment(Qt::AlignCenter);
-    layout->addWidget(busy);
+    layout->addWidget(new Spinner, 0, Qt::AlignHCenter);
     layout->addWidget(text_);
     setContent(content);
 }

@@ -6,7 +6,7 @@ class QLabel;
 
 namespace cascalux::ui {
 
-// A busy indicator with a text, which the user cannot close: the code that opened it
+// A spinner with a text, which the user cannot close: the code that opened it
 // closes it with done() (hold it in a QPointer: the window may go away first).
 class ProgressDialog : public Dialog {
     Q_OBJECT

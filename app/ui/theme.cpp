@@ -103,6 +103,7 @@ void setTextColor(QWidget* widget, QRgb colour) {
 
 QLabel* heading(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     label->setStyleSheet(
@@ -112,6 +113,7 @@ QLabel* heading(const QString& text, QWidget* parent) {
 
 QLabel* text(const QString& text, QRgb colour, QWidget* parent) {
     auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     setTextColor(label, colour);
     return label;

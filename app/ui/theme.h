@@ -21,6 +21,9 @@ inline constexpr QRgb kBackground = 0xFF121212;
 inline constexpr QRgb kGreen = 0xFF4CAF50;
 inline constexpr QRgb kRed = 0xFFF44336;
 inline constexpr QRgb kGrey = 0xFF9E9E9E;
+// The background of the dialogs that the screens want blue: dark enough for white text and
+// yellow titles to stay readable.
+inline constexpr QRgb kBlue = 0xFF0D47A1;
 
 QPalette palette();
 QString styleSheet();
@@ -31,9 +34,10 @@ void apply(QApplication& application);
 
 // Colours a label's (or a button's) text.
 void setTextColor(QWidget* widget, QRgb colour);
-// A centred, bold, yellow heading.
+// A centred, bold, yellow heading, shown as plain text.
 QLabel* heading(const QString& text, QWidget* parent = nullptr);
-// A label that wraps its text, in the given colour.
+// A label that wraps its text, in the given colour, shown as plain text (never as markup, so
+// an outside value shows literally).
 QLabel* text(const QString& text, QRgb colour = kWhite, QWidget* parent = nullptr);
 // A button with a coloured outline and text on the page background.
 QPushButton* outlinedButton(const QString& text, QRgb colour = kYellow, QWidget* parent = nullptr);

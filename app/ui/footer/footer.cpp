@@ -13,6 +13,7 @@ Footer::Footer(QWidget* parent)
     layout->setSpacing(2);
     for (const QString& line : lines()) {
         auto* label = new QLabel(line, this);
+        label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(true);
         label->setStyleSheet(QStringLiteral("color: #bdbdbd; font-size: 8pt;"));

@@ -3,6 +3,7 @@
 #include "app/ui/progress_dialog.h"
 #include "tests/app/shown_app_window.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -15,12 +16,14 @@ using cascalux::ui::askConfirmation;
 using cascalux::ui::Dialog;
 using cascalux::ui::DialogAnswer;
 using cascalux::ui::ProgressDialog;
+namespace theme = cascalux::ui::theme;
 
 Q_DECLARE_METATYPE(DialogAnswer)
 
 namespace {
 
 enum class Gesture { Yes, No, ClickOutside, ClickOnPanel, Escape };
+enum class Kind { Plain, Progress, Message };
 
 Dialog* openDialog(const QWidget& window, const QString& name) {
     if (!QTest::qWaitFor([&] { return window.findChild<Dialog*>(name) != nullptr; }, 1000)) {
@@ -153,6 +156,8 @@ private slots:
         QVERIFY(dialog);
         QTest::qWait(10);
         QCOMPARE(dialog->findChild<QScrollArea*>()->verticalScrollBar()->maximum(), 0);
+        dialog->button(QStringLiteral("Cancelar"))->click();
+        QTRY_VERIFY(!window.findChild<Dialog*>());
     }
 
     void longContentScrollsInsideTheWindow() {
@@ -166,6 +171,89 @@ private slots:
         QVERIFY(window.rect().contains(panel));
         QVERIFY(panel.height() < 750);
         QVERIFY(dialog->button(QStringLiteral("Cerrar"))->isVisible());
+    }
+
+    // The panel's own colour shows beside the content and behind it.
+    void panelTakesItsBackground_data() {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<std::optional<QRgb>>("asked");
+        QTest::addColumn<QRgb>("painted");
+        QTest::newRow("dialog") << Kind::Plain << std::optional<QRgb>() << theme::kBlack;
+        QTest::newRow("blue dialog") << Kind::Plain << std::optional(theme::kBlue) << theme::kBlue;
+        QTest::newRow("progress") << Kind::Progress << std::optional<QRgb>() << theme::kBlack;
+        QTest::newRow("blue progress")
+            << Kind::Progress << std::optional(theme::kBlue) << theme::kBlue;
+        QTest::newRow("blue message")
+            << Kind::Message << std::optional(theme::kBlue) << theme::kBlue;
+    }
+
+    void panelTakesItsBackground() {
+        QFETCH(Kind, kind);
+        QFETCH(std::optional<QRgb>, asked);
+        QFETCH(QRgb, painted);
+        ShownAppWindow window;
+        window.setStyleSheet(theme::styleSheet()); // as the app's pages are styled
+        Dialog* dialog = nullptr;
+        switch (kind) {
+        case Kind::Plain:
+            dialog = new Dialog(&window);
+            dialog->setContent(new QLabel(QStringLiteral("Selecciona una opción para continuar.")));
+            dialog->addAction(QStringLiteral("Cancelar"), 0);
+            break;
+        case Kind::Progress:
+            dialog = new ProgressDialog(&window, QStringLiteral("⏳ Procesando pago..."));
+            break;
+        case Kind::Message:
+            cascalux::ui::showMessage(&window, QStringLiteral("Saldo insuficiente"),
+                                      QStringLiteral("⛽ Deposita un poco más de BNB."),
+                                      QStringLiteral("Cerrar"), QStringLiteral("messageDialog"),
+                                      painted);
+            dialog = openDialog(window, QStringLiteral("messageDialog"));
+            break;
+        }
+        QVERIFY(dialog);
+        if (asked && kind != Kind::Message) {
+            dialog->setBackground(QColor::fromRgba(*asked));
+        }
+        dialog->present();
+        QWidget* panel = dialog->findChild<QWidget*>(QStringLiteral("dialogPanel"));
+        QWidget* content = dialog->findChild<QScrollArea*>()->widget();
+        QTest::qWait(10);
+
+        const QImage image = panel->grab().toImage();
+        // Beside the content, inside the frame.
+        QCOMPARE(image.pixelColor(8, image.height() / 2), QColor::fromRgba(painted));
+        // Behind the content: its right end, which the short text leaves free.
+        const QPoint behind =
+            content->mapTo(panel, QPoint(content->width() - 2, content->height() / 2));
+        QCOMPARE(image.pixelColor(behind), QColor::fromRgba(painted));
+        dialog->done(0);
+        QTRY_VERIFY(!window.findChild<Dialog*>());
+    }
+
+    // Titles and texts carry outside values (URLs, node messages): they never turn into markup.
+    void titlesAndTextsShowLiterally() {
+        ShownAppWindow window;
+        const QString title = QStringLiteral("<b>RPC</b>");
+        const QString text = QStringLiteral("¿Seguro que deseas eliminar este RPC?\n\n"
+                                            "https://x.example/<img src=\"y.png\">");
+        askConfirmation(&window, {.title = title,
+                                  .text = text,
+                                  .yesLabel = QStringLiteral("Eliminar"),
+                                  .noLabel = QStringLiteral("Cancelar")});
+        Dialog* dialog = openDialog(window, QStringLiteral("confirmationDialog"));
+        QVERIFY(dialog);
+        auto* progress = new ProgressDialog(&window, text);
+        progress->present();
+        for (const QLabel* label : {dialog->findChild<QLabel*>(QStringLiteral("dialogTitle")),
+                                    dialog->findChild<QLabel*>(QStringLiteral("dialogText")),
+                                    progress->findChild<QLabel*>(QStringLiteral("progressText"))}) {
+            QVERIFY(label->text() == title || label->text() == text);
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+        }
+        dialog->button(QStringLiteral("Cancelar"))->click();
+        progress->done(0);
+        QTRY_VERIFY(!window.findChild<Dialog*>());
     }
 
     void showMessageResumesWhenClosed() {

@@ -1,0 +1,181 @@
+#include "app/game/game_contract.h"
+
+#include "platform/chain/chain_error.h"
+
+namespace cascalux::game {
+
+using chain::AbiValue;
+
+namespace {
+
+// Every read below uses the handle and the client only before its first wait: the task that
+// carries the answer owns what it needs.
+
+template <typename T, typename Read>
+QList<T> eventsOf(const QList<std::pair<chain::DecodedLog, chain::Log>>& decoded, Read read) {
+    QList<T> events;
+    for (const auto& [values, log] : decoded) {
+        try {
+            events.append(read(values, log));
+        } catch (const std::exception&) {
+            // A log whose values have other types than ours is not one of our events.
+        }
+    }
+    return events;
+}
+
+} // namespace
+
+GameContract::GameContract(const QString& abiJson, const QString& address)
+    : contract_(chain::ContractAbi::fromJson(abiJson), address) {
+}
+
+QCoro::Task<AbiValue> GameContract::firstOutput(chain::ChainClient& client, const QString& function,
+                                                const AbiValue::List& arguments,
+                                                chain::TimeLimit limit) const {
+    const AbiValue::List outputs = co_await contract_.call(client, function, arguments, limit);
+    if (outputs.empty()) {
+        throw chain::ChainError::badResponse(function + QStringLiteral(" returned nothing"));
+    }
+    co_return outputs.front();
+}
+
+QCoro::Task<Wei> GameContract::precioNido(chain::ChainClient& client, int nido,
+                                          chain::TimeLimit limit) const {
+    const AbiValue::List arguments{AbiValue(nido)};
+    const AbiValue output =
+        co_await firstOutput(client, QStringLiteral("precioNido"), arguments, limit);
+    co_return output.toInt();
+}
+
+QCoro::Task<BigInt> GameContract::obtenerNonce(chain::ChainClient& client, const QString& jugador,
+                                               chain::TimeLimit limit) const {
+    const AbiValue::List arguments{AbiValue(jugador)};
+    const AbiValue output =
+        co_await firstOutput(client, QStringLiteral("obtenerNonce"), arguments, limit);
+    co_return output.toInt();
+}
+
+QCoro::Task<bool> GameContract::hashesUsados(chain::ChainClient& client, const QByteArray& hash,
+                                             chain::TimeLimit limit) const {
+    const AbiValue::List arguments{AbiValue(hash)};
+    const AbiValue output =
+        co_await firstOutput(client, QStringLiteral("hashesUsados"), arguments, limit);
+    co_return output.toBool();
+}
+
+QCoro::Task<QStringList> GameContract::obtenerJugadores(chain::ChainClient& client, int nido,
+                                                        int canasta, chain::TimeLimit limit) const {
+    const AbiValue::List arguments{AbiValue(nido), AbiValue(canasta)};
+    const AbiValue output =
+        co_await firstOutput(client, QStringLiteral("obtenerJugadores"), arguments, limit);
+    QStringList jugadores;
+    for (const AbiValue& jugador : output.toList()) {
+        jugadores.append(jugador.toText());
+    }
+    co_return jugadores;
+}
+
+QCoro::Task<BigInt> GameContract::jugadoresEnCanasta(chain::ChainClient& client, int nido,
+                                                     int canasta, chain::TimeLimit limit) const {
+    const AbiValue::List arguments{AbiValue(nido), AbiValue(canasta)};
+    const AbiValue output =
+        co_await firstOutput(client, QStringLiteral("jugadoresEnCanasta"), arguments, limit);
+    co_return output.toInt();
+}
+
+QCoro::Task<BigInt> GameContract::numeroDeJugador(chain::ChainClient& client,
+                                                  const QString& jugador, int nido, int canasta,
+                                                  chain::TimeLimit limit) const {
+    const AbiValue::List arguments{AbiValue(jugador), AbiValue(nido), AbiValue(canasta)};
+    const AbiValue output =
+        co_await firstOutput(client, QStringLiteral("numeroDeJugador"), arguments, limit);
+    co_return output.toInt();
+}
+
+QByteArray GameContract::encodePagarEntrada(int nido, const QByteArray& hashSeguro,
+                                            const BigInt& nonce) const {
+    return contract_.encodeCall(QStringLiteral("pagarEntrada"),
+                                {AbiValue(nido), AbiValue(hashSeguro), AbiValue(nonce)});
+}
+
+QByteArray GameContract::encodeEntrarCanasta(const QString& userId, const QByteArray& firma,
+                                             const QByteArray& hashPago, int nido,
+                                             int canasta) const {
+    return contract_.encodeCall(
+        QStringLiteral("entrarCanasta"),
+        {AbiValue(userId), AbiValue(firma), AbiValue(hashPago), AbiValue(nido), AbiValue(canasta)});
+}
+
+QString GameContract::hashGeneradoTopic() const {
+    return contract_.eventTopic(QStringLiteral("HashGenerado"));
+}
+
+QString GameContract::ganadorDeclaradoTopic() const {
+    return contract_.eventTopic(QStringLiteral("GanadorDeclarado"));
+}
+
+QString GameContract::pagoFallidoTopic() const {
+    return contract_.eventTopic(QStringLiteral("PagoFallido"));
+}
+
+QString GameContract::reembolsadoTopic() const {
+    return contract_.eventTopic(QStringLiteral("Reembolsado"));
+}
+
+QList<std::pair<chain::DecodedLog, chain::Log>>
+GameContract::decoded(const QString& event, const QList<chain::Log>& logs) const {
+    const QString topic = contract_.eventTopic(event);
+    QList<std::pair<chain::DecodedLog, chain::Log>> found;
+    for (const chain::Log& log : logs) {
+        if (log.address.compare(address(), Qt::CaseInsensitive) != 0 || log.topics.isEmpty() ||
+            log.topics.first().compare(topic, Qt::CaseInsensitive) != 0) {
+            continue;
+        }
+        try {
+            found.append({contract_.decodeLog(event, log), log});
+        } catch (const chain::ChainError&) {
+            // Not decodable with our ABI: not an event we can use.
+        }
+    }
+    return found;
+}
+
+QList<HashGenerado> GameContract::hashGenerados(const QList<chain::Log>& logs) const {
+    return eventsOf<HashGenerado>(
+        decoded(QStringLiteral("HashGenerado"), logs),
+        [](const chain::DecodedLog& v, const chain::Log& log) {
+            return HashGenerado{
+                v.values.at(0).toText().toLower(), v.values.at(1).toInt(),
+                QStringLiteral("0x") + QString::fromLatin1(v.values.at(2).toBytes().toHex()), log};
+        });
+}
+
+QList<GanadorDeclarado> GameContract::ganadoresDeclarados(const QList<chain::Log>& logs) const {
+    return eventsOf<GanadorDeclarado>(
+        decoded(QStringLiteral("GanadorDeclarado"), logs),
+        [](const chain::DecodedLog& v, const chain::Log& log) {
+            return GanadorDeclarado{v.values.at(0).toInt(), v.values.at(1).toInt(),
+                                    v.values.at(2).toText().toLower(), v.values.at(3).toInt(), log};
+        });
+}
+
+QList<PagoFallido> GameContract::pagosFallidos(const QList<chain::Log>& logs) const {
+    return eventsOf<PagoFallido>(
+        decoded(QStringLiteral("PagoFallido"), logs),
+        [](const chain::DecodedLog& v, const chain::Log& log) {
+            return PagoFallido{v.values.at(0).toInt(), v.values.at(1).toInt(),
+                               v.values.at(2).toText().toLower(), v.values.at(3).toInt(), log};
+        });
+}
+
+QList<Reembolsado> GameContract::reembolsos(const QList<chain::Log>& logs) const {
+    return eventsOf<Reembolsado>(
+        decoded(QStringLiteral("Reembolsado"), logs),
+        [](const chain::DecodedLog& v, const chain::Log& log) {
+            return Reembolsado{v.values.at(0).toInt(), v.values.at(1).toInt(),
+                               v.values.at(2).toText().toLower(), v.values.at(3).toInt(), log};
+        });
+}
+
+} // namespace cascalux::game

@@ -1,0 +1,284 @@
+#include "app/game/wallet_record.h"
+
+#include "app/game/async_lock.h"
+#include "app/game/diagnostic.h"
+#include "platform/crypto/private_key.h"
+#include "platform/crypto/secure_random.h"
+#include "platform/crypto/user_id_signature.h"
+#include "platform/crypto/wallet_keys.h"
+
+#include <QRegularExpression>
+#include <array>
+#include <stdexcept>
+#include <utility>
+
+namespace cascalux::game {
+
+namespace {
+
+const QString kMnemonicKey = QStringLiteral("mnemonic");
+const QString kPrivateKeyKey = QStringLiteral("privateKey");
+const QString kPublicAddressKey = QStringLiteral("publicAddress");
+const QString kUserIdKey = QStringLiteral("userId");
+const QString kUserIdSignatureKey = QStringLiteral("userIdSignature");
+const QString kPaymentHashesKey = QStringLiteral("paymentHashes");
+
+using WalletText = std::optional<QString> WalletTexts::*;
+
+// The five keys with their texts, in the order they are read, written and removed.
+const std::array<std::pair<QString, WalletText>, 5>& walletKeys() {
+    static const std::array<std::pair<QString, WalletText>, 5> keys{{
+        {kMnemonicKey, &WalletTexts::mnemonic},
+        {kPrivateKeyKey, &WalletTexts::privateKey},
+        {kPublicAddressKey, &WalletTexts::publicAddress},
+        {kUserIdKey, &WalletTexts::userId},
+        {kUserIdSignatureKey, &WalletTexts::userIdSignature},
+    }};
+    return keys;
+}
+
+// Every record of the process takes its turn here: they all stand for the one wallet of this
+// computer, whichever store object they were given.
+AsyncLock& recordTurns() {
+    static AsyncLock lock;
+    return lock;
+}
+
+WalletTexts newWalletTexts(qint64 nowMs) {
+    const crypto::WalletKeys keys = crypto::walletKeysFromEntropy(crypto::secureRandomBytes(16));
+    const QString userId = WalletRecord::generateUserId(nowMs);
+    const QString signature = WalletRecord::signUserId(userId, keys.privateKey);
+    return WalletTexts{keys.mnemonic, keys.privateKey, keys.publicAddress, userId, signature};
+}
+
+bool isComplete(const WalletTexts& texts) {
+    return texts.mnemonic && texts.privateKey && texts.publicAddress && texts.userId &&
+           texts.userIdSignature;
+}
+
+// The stored record with what its phrase implies filled in: key and address derived again, a
+// new user ID where it is missing, the signature of the user ID where that is missing. nullopt
+// when the phrase or the stored key cannot be used; the record then stays as it is.
+std::optional<WalletTexts> completedTexts(const WalletTexts& stored, qint64 nowMs) {
+    try {
+        const crypto::WalletKeys keys = crypto::walletKeysFromMnemonic(*stored.mnemonic);
+        WalletTexts completed = stored;
+        completed.privateKey = stored.privateKey.value_or(keys.privateKey);
+        completed.publicAddress = stored.publicAddress.value_or(keys.publicAddress);
+        if (!stored.userId) {
+            completed.userId = WalletRecord::generateUserId(nowMs);
+            // Whatever signature is stored signs a user ID that is gone.
+            completed.userIdSignature.reset();
+        }
+        if (!completed.userIdSignature) {
+            completed.userIdSignature =
+                WalletRecord::signUserId(*completed.userId, *completed.privateKey);
+        }
+        return completed;
+    } catch (const std::exception& e) {
+        diagnostic(
+            QStringLiteral("La billetera guardada está incompleta y no se pudo completar: ") +
+            QString::fromUtf8(e.what()));
+        return std::nullopt;
+    }
+}
+
+// The stored text, present and of the form; else throws naming the key (never the value).
+QString checkedText(const std::optional<QString>& text, const QString& key,
+                    const QRegularExpression& form) {
+    if (!text || !form.match(*text).hasMatch()) {
+        throw std::runtime_error("wallet record: " + key.toStdString() + " missing or malformed");
+    }
+    return *text;
+}
+
+} // namespace
+
+WalletRecord::WalletRecord(std::shared_ptr<store::SecureStore> secureStore,
+                           std::shared_ptr<store::Preferences> preferences, Clock clockMs)
+    : secureStore_(std::move(secureStore))
+    , preferences_(std::move(preferences))
+    , clockMs_(std::move(clockMs)) {
+}
+
+QCoro::Task<WalletRecord::LoadResult> WalletRecord::load() const {
+    return loadRecord(*this);
+}
+
+QCoro::Task<WalletRecord::GenerateResult> WalletRecord::generate() const {
+    return generateRecord(*this);
+}
+
+QCoro::Task<> WalletRecord::savePaymentHashes(PaymentHashes hashes) const {
+    return writePaymentHashes(*this, std::move(hashes));
+}
+
+QCoro::Task<> WalletRecord::appendPaymentHash(int nido, QString hash) const {
+    return appendToPaymentHashes(*this, nido, std::move(hash));
+}
+
+QCoro::Task<WalletRecord::Credentials> WalletRecord::readCredentials() const {
+    return readCredentialsOf(*this);
+}
+
+QCoro::Task<> WalletRecord::clear() const {
+    return clearRecord(*this);
+}
+
+QString WalletRecord::generateUserId(qint64 clockMs) {
+    const QString uuid = crypto::randomUuidV4().remove(QLatin1Char('-')).left(12);
+    return uuid + QString::number(clockMs, 36).right(8);
+}
+
+QString WalletRecord::signUserId(const QString& userId, const QString& privateKeyHex) {
+    try {
+        return crypto::signUserId(userId, privateKeyHex);
+    } catch (const std::exception& e) {
+        throw std::runtime_error(std::string("Error al firmar el ID de usuario: ") + e.what());
+    }
+}
+
+QCoro::Task<WalletRecord::LoadResult> WalletRecord::loadRecord(WalletRecord record) {
+    const AsyncLock::Guard turn = co_await recordTurns().acquire();
+    LoadResult result;
+    result.texts = co_await record.readTexts();
+    result.paymentHashes = co_await record.readPaymentHashes();
+    if (!result.hasWallet()) {
+        result.storeLocked = record.hasMarker();
+        co_return result;
+    }
+    if (!isComplete(result.texts)) {
+        if (auto completed = completedTexts(result.texts, record.clockMs_())) {
+            co_await record.writeChangedTexts(*completed, result.texts);
+            result.texts = std::move(*completed);
+            result.completed = true;
+        }
+    }
+    // Wallets stored before the marker existed get it now.
+    record.mark(result.texts.publicAddress);
+    co_return result;
+}
+
+QCoro::Task<WalletRecord::GenerateResult> WalletRecord::generateRecord(WalletRecord record) {
+    const AsyncLock::Guard turn = co_await recordTurns().acquire();
+    // A stored recovery phrase is never replaced, even when it could not be shown.
+    if (co_await record.secureStore_->read(kMnemonicKey)) {
+        co_return GenerateResult{GenerateOutcome::AlreadyStored, {}};
+    }
+    if (record.hasMarker()) {
+        co_return GenerateResult{GenerateOutcome::StoreLocked, {}};
+    }
+    const WalletTexts texts = newWalletTexts(record.clockMs_());
+    co_await record.writeChangedTexts(texts, WalletTexts{});
+    record.mark(texts.publicAddress);
+    co_return GenerateResult{GenerateOutcome::Generated, texts};
+}
+
+QCoro::Task<> WalletRecord::writePaymentHashes(WalletRecord record, PaymentHashes hashes) {
+    const AsyncLock::Guard turn = co_await recordTurns().acquire();
+    co_await record.secureStore_->write(kPaymentHashesKey, encodePaymentHashes(hashes));
+}
+
+QCoro::Task<> WalletRecord::appendToPaymentHashes(WalletRecord record, int nido, QString hash) {
+    const AsyncLock::Guard turn = co_await recordTurns().acquire();
+    PaymentHashes hashes = co_await record.readPaymentHashes();
+    hashes[nido].append(hash);
+    co_await record.secureStore_->write(kPaymentHashesKey, encodePaymentHashes(hashes));
+}
+
+QCoro::Task<WalletRecord::Credentials> WalletRecord::readCredentialsOf(WalletRecord record) {
+    static const QRegularExpression keyForm(
+        QRegularExpression::anchoredPattern(QStringLiteral("(0x)?[0-9a-fA-F]{64}")));
+    static const QRegularExpression addressForm(
+        QRegularExpression::anchoredPattern(QStringLiteral("0x[0-9a-fA-F]{40}")));
+    static const QRegularExpression userIdForm(
+        QRegularExpression::anchoredPattern(QStringLiteral("\\S+")));
+    static const QRegularExpression signatureForm(
+        QRegularExpression::anchoredPattern(QStringLiteral("(0x)?[0-9a-fA-F]{130}")));
+    const AsyncLock::Guard turn = co_await recordTurns().acquire();
+    try {
+        const auto& store = record.secureStore_;
+        const auto key = co_await store->read(kPrivateKeyKey);
+        const auto address = co_await store->read(kPublicAddressKey);
+        const auto userId = co_await store->read(kUserIdKey);
+        const auto signature = co_await store->read(kUserIdSignatureKey);
+        co_return Credentials{
+            crypto::PrivateKey::fromHex(checkedText(key, kPrivateKeyKey, keyForm)).hex(),
+            checkedText(address, kPublicAddressKey, addressForm),
+            checkedText(userId, kUserIdKey, userIdForm),
+            checkedText(signature, kUserIdSignatureKey, signatureForm)};
+    } catch (const std::exception& e) {
+        diagnostic(QStringLiteral("No se pudieron cargar las credenciales: ") +
+                   QString::fromUtf8(e.what()));
+    }
+    throw std::runtime_error(kCredentialsFailure.toStdString());
+}
+
+QCoro::Task<> WalletRecord::clearRecord(WalletRecord record) {
+    const AsyncLock::Guard turn = co_await recordTurns().acquire();
+    for (const auto& [key, text] : walletKeys()) {
+        co_await record.secureStore_->remove(key);
+    }
+    co_await record.secureStore_->remove(kPaymentHashesKey);
+    co_await record.secureStore_->remove(kUnreadableHashesKey);
+    // Preferences have no removal; an empty list is no marker.
+    record.preferences_->setStringList(kWalletMarkerKey, {});
+}
+
+QCoro::Task<WalletTexts> WalletRecord::readTexts() const {
+    WalletTexts texts;
+    for (const auto& [key, text] : walletKeys()) {
+        texts.*text = co_await secureStore_->read(key);
+    }
+    co_return texts;
+}
+
+QCoro::Task<> WalletRecord::writeChangedTexts(WalletTexts texts, WalletTexts stored) const {
+    for (const auto& [key, text] : walletKeys()) {
+        if (texts.*text && texts.*text != stored.*text) {
+            co_await secureStore_->write(key, *(texts.*text));
+        }
+    }
+}
+
+QCoro::Task<PaymentHashes> WalletRecord::readPaymentHashes() const {
+    const std::optional<QString> text = co_await secureStore_->read(kPaymentHashesKey);
+    if (!text) {
+        co_return PaymentHashes{};
+    }
+    if (auto hashes = parsePaymentHashes(*text)) {
+        co_return std::move(*hashes);
+    }
+    // An unreadable list must not hide the wallet: it loads without hashes and its text is kept.
+    co_await keepUnreadableHashes(*text);
+    co_return PaymentHashes{};
+}
+
+QCoro::Task<> WalletRecord::keepUnreadableHashes(QString text) const {
+    const QLatin1Char line('\n');
+    try {
+        const std::optional<QString> kept = co_await secureStore_->read(kUnreadableHashesKey);
+        if (!kept) {
+            co_await secureStore_->write(kUnreadableHashesKey, text);
+        } else if (!(line + *kept + line).contains(line + text + line)) {
+            co_await secureStore_->write(kUnreadableHashesKey, *kept + line + text);
+        }
+    } catch (const std::exception& e) {
+        // The unreadable text is still under its own key; nothing is lost.
+        diagnostic(QStringLiteral("No se pudo apartar la lista de hashes ilegible: ") +
+                   QString::fromUtf8(e.what()));
+    }
+}
+
+bool WalletRecord::hasMarker() const {
+    const std::optional<QStringList> marker = preferences_->stringList(kWalletMarkerKey);
+    return marker && !marker->isEmpty();
+}
+
+void WalletRecord::mark(const std::optional<QString>& address) const {
+    if (address && preferences_->stringList(kWalletMarkerKey) != QStringList{*address}) {
+        preferences_->setStringList(kWalletMarkerKey, {*address});
+    }
+}
+
+} // namespace cascalux::game
