@@ -1,7 +1,6 @@
 #include "app/screens/nido/nido_dependencies.h"
 
 #include "app/assets/app_assets.h"
-#include "app/screens/nido/remote_nido_chain.h"
 #include "cascalux/build_settings.h"
 #include "platform/store/keychain_secure_store.h"
 #include "platform/store/settings_preferences.h"
@@ -16,11 +15,7 @@ NidoDependencies NidoDependencies::forApp() {
     dependencies.preferences = std::make_shared<store::SettingsPreferences>();
     dependencies.contractAddress = build_settings::contractAddress();
     dependencies.builtInRpcEndpoints = build_settings::builtInRpcEndpoints();
-    dependencies.chainFactory = [address = dependencies.contractAddress](const QString& url) {
-        chain::HttpTransportOptions options;
-        options.extraCaFile = build_settings::extraCaFile();
-        return std::make_shared<RemoteNidoChain>(url, address, options);
-    };
+    dependencies.chainFactory = game::appChainClientFactory();
     dependencies.abiSource = [] {
         return app::readAppAsset(QStringLiteral("assets/contract_abi.json"));
     };

@@ -1,6 +1,9 @@
 #pragma once
 
-#include "app/screens/nido/nido_chain.h"
+#include "app/game/chain_client_factory.h"
+#include "app/screens/nido/entry_payment.h"
+#include "app/screens/nido/nido_entry_flow.h"
+#include "platform/chain/sleep.h"
 #include "platform/store/preferences.h"
 #include "platform/store/secure_store.h"
 
@@ -13,12 +16,10 @@ namespace cascalux::nido {
 
 // Everything the nest screen's state reaches outside itself, so that tests can replace it.
 struct NidoDependencies {
-    using ChainFactory = std::function<std::shared_ptr<NidoChain>(const QString& url)>;
-
     std::shared_ptr<store::SecureStore> secureStore;
     std::shared_ptr<store::Preferences> preferences;
     // Builds a chain client bound to the endpoint URL.
-    ChainFactory chainFactory;
+    game::ChainClientFactory chainFactory;
     // The text of the game contract's ABI; throws when it cannot be had.
     std::function<QString()> abiSource;
     // The current time in milliseconds since 1970-01-01 UTC.
@@ -26,6 +27,10 @@ struct NidoDependencies {
     QString contractAddress;
     QStringList builtInRpcEndpoints;
     std::chrono::milliseconds balanceRefreshPeriod = std::chrono::seconds(60);
+    NidoEntryTimings entryTimings;
+    EntryPaymentTimings paymentTimings;
+    // The pause of every flow's waits.
+    chain::Sleep sleep = chain::realSleep;
 
     // The real stores, chain client, asset and clock of the app, with its build settings.
     static NidoDependencies forApp();

@@ -1,11 +1,12 @@
 #include "app/screens/nido/nido_screen.h"
 
 #include "app/resources/reglas_juego/reglas_juego_dialog.h"
-#include "app/screens/nido/nido_boxes.h"
 #include "app/screens/nido/nido_screen_state.h"
+#include "app/screens/nido/nido_sections.h"
 #include "app/screens/nido/nido_texts.h"
 #include "app/screens/nido/rpc_settings_panel.h"
 #include "app/ui/app_bar.h"
+#include "app/ui/boxes.h"
 #include "app/ui/clipboard.h"
 #include "app/ui/content_column.h"
 #include "app/ui/dialog.h"
@@ -62,6 +63,7 @@ NidoScreen::NidoScreen(QWidget* parent)
 
 NidoScreen::NidoScreen(NidoDependencies dependencies, QWidget* parent)
     : QWidget(parent)
+    , dialogs_(this)
     , state_(std::make_unique<NidoScreenState>(*this, std::move(dependencies)))
     , appBar_(new ui::AppBar(texts::kTitle, this))
     , appBarBlock_(new QWidget)
@@ -69,9 +71,6 @@ NidoScreen::NidoScreen(NidoDependencies dependencies, QWidget* parent)
     , contractLabel_(ui::theme::text(QString()))
     , page_(new ui::ScrollPage(this)) {
     setObjectName(QStringLiteral("nidoScreen"));
-    // One sheet for every framed box, cheaper than a sheet per box.
-    setStyleSheet(QStringLiteral(
-        "QFrame[nidoBox=\"true\"] { border: 1px solid #ffeb3b; border-radius: 8px; }"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -85,9 +84,8 @@ NidoScreen::NidoScreen(NidoDependencies dependencies, QWidget* parent)
     balanceLabel_->setObjectName(QStringLiteral("balanceLabel"));
     balanceLabel_->setWordWrap(false);
     balanceRow->addWidget(balanceLabel_);
-    QPushButton* refresh =
-        boxes::iconButton(QStringLiteral("🔄"), QStringLiteral("Refrescar Balance"),
-                          QStringLiteral("refrescarBalanceButton"));
+    QPushButton* refresh = ui::iconButton(QStringLiteral("🔄"), QStringLiteral("Refrescar Balance"),
+                                          QStringLiteral("refrescarBalanceButton"));
     connect(refresh, &QPushButton::clicked, this, [this] { state_->fetchBalance(); });
     balanceRow->addWidget(refresh);
     balanceRow->addStretch();
@@ -97,11 +95,11 @@ NidoScreen::NidoScreen(NidoDependencies dependencies, QWidget* parent)
     contractLabel_->setObjectName(QStringLiteral("contractLabel"));
     contractLabel_->setWordWrap(false);
     contractRow->addWidget(contractLabel_);
-    QPushButton* copy = boxes::iconButton(QStringLiteral("📋"), QStringLiteral("Copiar contrato"),
-                                          QStringLiteral("copiarContratoButton"));
+    QPushButton* copy = ui::iconButton(QStringLiteral("📋"), QStringLiteral("Copiar contrato"),
+                                       QStringLiteral("copiarContratoButton"));
     connect(copy, &QPushButton::clicked, this, [this] {
-        ui::copyToClipboard(state_->contractAddress());
-        ui::showNotice(this, QStringLiteral("Contrato copiado al portapapeles"));
+        ui::copyWithNotice(this, state_->contractAddress(),
+                           QStringLiteral("Contrato copiado al portapapeles"));
     });
     contractRow->addWidget(copy);
     contractRow->addStretch();
@@ -116,7 +114,13 @@ NidoScreen::NidoScreen(NidoDependencies dependencies, QWidget* parent)
     render();
 }
 
-NidoScreen::~NidoScreen() = default;
+NidoScreen::~NidoScreen() {
+    // The state ends while the view is still whole, and nothing it signals on its way out
+    // reaches the view. A progress dialog lives on the window: it goes with the screen.
+    disconnect(state_.get(), nullptr, this, nullptr);
+    state_.reset();
+    dialogs_.closeProgress();
+}
 
 void NidoScreen::showNotice(const QString& text, std::chrono::milliseconds duration) {
     ui::showNotice(this, text, duration);
@@ -132,6 +136,38 @@ QCoro::Task<bool> NidoScreen::confirmarEliminacionRpc(QString url) {
     question.yesColour = ui::theme::kRed;
     question.objectName = QStringLiteral("confirmarEliminacionDialog");
     co_return co_await ui::askConfirmation(this, question) == ui::DialogAnswer::Yes;
+}
+
+void NidoScreen::showProgress(NidoProgress progress) {
+    dialogs_.showProgress(progress);
+}
+
+void NidoScreen::closeProgress() {
+    dialogs_.closeProgress();
+}
+
+QCoro::Task<OpcionNido> NidoScreen::mostrarOpcionesNido(QString nombre, bool hayHash) {
+    return dialogs_.mostrarOpcionesNido(std::move(nombre), hayHash);
+}
+
+QCoro::Task<bool> NidoScreen::confirmarPago(QString nombre, double precioBnb) {
+    return dialogs_.confirmarPago(std::move(nombre), precioBnb);
+}
+
+QCoro::Task<std::optional<QString>> NidoScreen::ingresarHash(QString inicial) {
+    return dialogs_.ingresarHash(std::move(inicial));
+}
+
+QCoro::Task<bool> NidoScreen::mostrarPagoConfirmado(QString paymentHash) {
+    return dialogs_.mostrarPagoConfirmado(std::move(paymentHash));
+}
+
+void NidoScreen::copyToClipboard(const QString& text) {
+    dialogs_.copyToClipboard(text);
+}
+
+void NidoScreen::abrirCanastas(const canastas::CanastasArgs& args) {
+    dialogs_.abrirCanastas(args);
 }
 
 void NidoScreen::render() {
@@ -160,7 +196,7 @@ void NidoScreen::renderWallet() {
         for (const auto* field :
              {&state_->mnemonic(), &state_->privateKey(), &state_->publicAddress(),
               &state_->userId(), &state_->userIdSignature()}) {
-            wallet.append(field->value_or(boxes::kMissing));
+            wallet.append(field->value_or(sections::kMissing));
         }
         wallet << QString::number(state_->showMnemonic())
                << QString::number(state_->showPrivateKey());
@@ -220,10 +256,10 @@ QWidget* NidoScreen::buildBody() {
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(16);
-    layout->addWidget(centred(boxes::fixedHeading(texts::kBienvenida)));
-    layout->addWidget(boxes::fixedText(texts::kPasos));
-    layout->addWidget(boxes::fixedText(texts::kAdvertenciaPalabras, ui::theme::kYellow));
-    layout->addWidget(boxes::fixedText(texts::kAdvertenciaPersonal, ui::theme::kYellow));
+    layout->addWidget(centred(ui::fixedHeading(texts::kBienvenida)));
+    layout->addWidget(ui::fixedText(texts::kPasos));
+    layout->addWidget(ui::fixedText(texts::kAdvertenciaPalabras, ui::theme::kYellow));
+    layout->addWidget(ui::fixedText(texts::kAdvertenciaPersonal, ui::theme::kYellow));
 
     generateButton_ = filled(texts::kGenerar, QStringLiteral("generarBilleteraButton"));
     connect(generateButton_, &QPushButton::clicked, this, [this] { state_->generateWallet(); });
@@ -242,7 +278,7 @@ QWidget* NidoScreen::buildBody() {
     rpcSection_.layout = new QVBoxLayout;
     rpcSection_.layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(rpcSection_.layout);
-    layout->addWidget(centred(boxes::fixedHeading(QStringLiteral("Selecciona tu Nido:"))));
+    layout->addWidget(centred(ui::fixedHeading(QStringLiteral("Selecciona tu Nido:"))));
 
     QPushButton* information =
         named(ui::theme::outlinedButton(QStringLiteral("ℹ️ Mostrar información importante")),
@@ -254,7 +290,7 @@ QWidget* NidoScreen::buildBody() {
         QPushButton* button = filled(QString(), QStringLiteral("nidoButton%1").arg(nido));
         const QString name = QStringLiteral("Nido Cripto %1").arg(nido);
         connect(button, &QPushButton::clicked, this,
-                [this, name, nido] { mostrarOpcionesNido(nido, name); });
+                [this, name, nido] { state_->mostrarOpcionesNido(nido, name); });
         nidoButtons_.at(nido - 1) = button;
         layout->addWidget(button);
     }
@@ -264,43 +300,31 @@ QWidget* NidoScreen::buildBody() {
 
 QWidget* NidoScreen::buildWalletBlock() {
     const auto textOf = [](const std::optional<QString>& field) {
-        return field.value_or(boxes::kMissing);
+        return field.value_or(sections::kMissing);
     };
     auto* block = new QWidget;
     block->setObjectName(QStringLiteral("walletBlock"));
     auto* layout = new QVBoxLayout(block);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    layout->addWidget(boxes::protectedBox(
+    layout->addWidget(ui::protectedBox(
         QStringLiteral("12 Palabras de Recuperación:"), textOf(state_->mnemonic()),
         state_->showMnemonic(), [this] { state_->toggleShowMnemonic(); },
         QStringLiteral("mnemonicBox")));
-    layout->addWidget(boxes::protectedBox(
+    layout->addWidget(ui::protectedBox(
         QStringLiteral("Clave Privada:"), textOf(state_->privateKey()), state_->showPrivateKey(),
         [this] { state_->toggleShowPrivateKey(); }, QStringLiteral("privateKeyBox")));
-    layout->addWidget(boxes::infoBox(QStringLiteral("Dirección Pública:"),
-                                     textOf(state_->publicAddress()),
-                                     QStringLiteral("publicAddressBox")));
-    layout->addWidget(boxes::infoBox(QStringLiteral("ID de Usuario:"), textOf(state_->userId()),
-                                     QStringLiteral("userIdBox")));
-    layout->addWidget(boxes::infoBox(QStringLiteral("Firma del ID:"),
-                                     textOf(state_->userIdSignature()),
-                                     QStringLiteral("userIdSignatureBox")));
-    layout->addWidget(boxes::depositSection(textOf(state_->publicAddress())));
-    layout->addWidget(boxes::withdrawalSection());
+    layout->addWidget(ui::infoBox(QStringLiteral("Dirección Pública:"),
+                                  textOf(state_->publicAddress()),
+                                  QStringLiteral("publicAddressBox")));
+    layout->addWidget(ui::infoBox(QStringLiteral("ID de Usuario:"), textOf(state_->userId()),
+                                  QStringLiteral("userIdBox")));
+    layout->addWidget(ui::infoBox(QStringLiteral("Firma del ID:"),
+                                  textOf(state_->userIdSignature()),
+                                  QStringLiteral("userIdSignatureBox")));
+    layout->addWidget(sections::depositSection(textOf(state_->publicAddress())));
+    layout->addWidget(sections::withdrawalSection());
     return block;
-}
-
-void NidoScreen::mostrarOpcionesNido(int nido, const QString& name) {
-    // The entry options (stored hashes, payment) come with the payment flow; until then the
-    // dialog only names the nest.
-    auto* dialog = new ui::Dialog(this);
-    dialog->setObjectName(QStringLiteral("opcionesNidoDialog"));
-    dialog->setTitle(QStringLiteral("Opciones de Entrada"));
-    dialog->setContent(ui::theme::text(name));
-    dialog->setProperty("nido", nido);
-    dialog->addAction(QStringLiteral("Cancelar"), 0);
-    dialog->present();
 }
 
 void NidoScreen::mostrarInformacion() {

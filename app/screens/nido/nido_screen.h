@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/screens/nido/nido_dependencies.h"
+#include "app/screens/nido/nido_dialogs.h"
 #include "app/screens/nido/nido_view.h"
 
 #include <QStringList>
@@ -31,12 +32,21 @@ public:
     // The screen of the app, on the real stores, chain and build settings.
     explicit NidoScreen(QWidget* parent = nullptr);
     NidoScreen(NidoDependencies dependencies, QWidget* parent);
+    // Ends the state first, cut off from the view, then the widgets.
     ~NidoScreen() override;
 
     NidoScreenState& state() const { return *state_; }
 
     void showNotice(const QString& text, std::chrono::milliseconds duration) override;
     QCoro::Task<bool> confirmarEliminacionRpc(QString url) override;
+    void showProgress(NidoProgress progress) override;
+    void closeProgress() override;
+    QCoro::Task<OpcionNido> mostrarOpcionesNido(QString nombre, bool hayHash) override;
+    QCoro::Task<bool> confirmarPago(QString nombre, double precioBnb) override;
+    QCoro::Task<std::optional<QString>> ingresarHash(QString inicial) override;
+    QCoro::Task<bool> mostrarPagoConfirmado(QString paymentHash) override;
+    void copyToClipboard(const QString& text) override;
+    void abrirCanastas(const canastas::CanastasArgs& args) override;
 
 private:
     // A part of the page whose content is rebuilt when what it shows changes.
@@ -54,9 +64,9 @@ private:
     void renderAppBar();
     QWidget* buildBody();
     QWidget* buildWalletBlock();
-    void mostrarOpcionesNido(int nido, const QString& name);
     void mostrarInformacion();
 
+    NidoDialogs dialogs_;
     std::unique_ptr<NidoScreenState> state_;
     ui::AppBar* appBar_;
     QWidget* appBarBlock_;

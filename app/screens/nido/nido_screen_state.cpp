@@ -1,142 +1,33 @@
 #include "app/screens/nido/nido_screen_state.h"
 
-#include "platform/crypto/secure_random.h"
-#include "platform/crypto/user_id_signature.h"
-#include "platform/crypto/wallet_keys.h"
+#include "app/game/diagnostic.h"
+#include "app/game/game_constants.h"
+#include "app/game/game_contract.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QRegularExpression>
-#include <QUrl>
-#include <array>
-#include <iostream>
 #include <stdexcept>
 #include <utility>
 
 namespace cascalux::nido {
 
 using namespace std::chrono_literals;
-
-namespace {
-
-const QString kMnemonicKey = QStringLiteral("mnemonic");
-const QString kPaymentHashesKey = QStringLiteral("paymentHashes");
-const QString kSelectedRpcUrlKey = QStringLiteral("selectedRpcUrl");
-const QString kSelectedRpcChainIdKey = QStringLiteral("selectedRpcChainId");
-const QString kRpcListKey = QStringLiteral("rpcList");
-const QString kDefaultChainId = QStringLiteral("56");
-
-// Diagnostic lines go to standard output; they never carry a wallet secret.
-void diagnostic(const QString& line) {
-    std::cout << line.toStdString() << std::endl;
-}
-
-QString causeOf(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("error desconocido");
-    }
-}
-
-// The stored payment-hash map: a JSON object whose member names are nest numbers in decimal
-// and whose values are arrays of texts. nullopt when the text has another form.
-std::optional<NidoScreenState::PaymentHashes> parsePaymentHashes(const QString& text) {
-    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
-    if (!document.isObject()) {
-        return std::nullopt;
-    }
-    NidoScreenState::PaymentHashes hashes;
-    const QJsonObject object = document.object();
-    for (auto member = object.begin(); member != object.end(); ++member) {
-        bool isNumber = false;
-        const int nido = member.key().toInt(&isNumber);
-        if (!decimal.match(member.key()).hasMatch() || !isNumber || !member.value().isArray()) {
-            return std::nullopt;
-        }
-        QStringList list;
-        for (const QJsonValue& element : member.value().toArray()) {
-            if (!element.isString()) {
-                return std::nullopt;
-            }
-            list.append(element.toString());
-        }
-        hashes.insert(nido, list);
-    }
-    return hashes;
-}
-
-// A JSON member as text: a number becomes its decimal text.
-QString jsonText(const QJsonValue& value) {
-    if (value.isDouble()) {
-        const double number = value.toDouble();
-        const auto integral = static_cast<qint64>(number);
-        return static_cast<double>(integral) == number ? QString::number(integral)
-                                                       : QString::number(number);
-    }
-    return value.toVariant().toString();
-}
-
-std::optional<RpcEntry> decodeRpcEntry(const QString& text) {
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
-    if (!document.isObject()) {
-        return std::nullopt;
-    }
-    const QJsonObject object = document.object();
-    return RpcEntry{jsonText(object.value(QStringLiteral("url"))),
-                    jsonText(object.value(QStringLiteral("chainId")))};
-}
-
-QString jsonString(const QString& text) {
-    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(array.mid(1, array.size() - 2));
-}
-
-// {"url":...,"chainId":...} with its members in this order, which QJsonObject would sort.
-QString encodeRpcEntry(const RpcEntry& entry) {
-    return QStringLiteral("{\"url\":") + jsonString(entry.url) + QStringLiteral(",\"chainId\":") +
-           jsonString(entry.chainId) + QStringLiteral("}");
-}
-
-bool isAcceptedRpcUrl(const QString& url) {
-    const QUrl parsed(url, QUrl::StrictMode);
-    return parsed.isValid() && !parsed.host().isEmpty() &&
-           parsed.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
-
-const std::array<std::pair<QString, NidoScreenState::WalletField>, 5>&
-NidoScreenState::walletFields() {
-    static const std::array<std::pair<QString, WalletField>, 5> fields{{
-        {kMnemonicKey, &NidoScreenState::mnemonic_},
-        {QStringLiteral("privateKey"), &NidoScreenState::privateKey_},
-        {QStringLiteral("publicAddress"), &NidoScreenState::publicAddress_},
-        {QStringLiteral("userId"), &NidoScreenState::userId_},
-        {QStringLiteral("userIdSignature"), &NidoScreenState::userIdSignature_},
-    }};
-    return fields;
-}
+using game::diagnostic;
+using game::failureText;
 
 NidoScreenState::NidoScreenState(NidoView& view, NidoDependencies dependencies, QObject* parent)
     : QObject(parent)
     , view_(view)
-    , dependencies_(std::move(dependencies)) {
-    for (const QString& url : dependencies_.builtInRpcEndpoints) {
-        rpcList_.append(RpcEntry{url, kDefaultChainId});
-    }
-    selectedRpcUrl_ = dependencies_.builtInRpcEndpoints.value(0);
+    , dependencies_(std::move(dependencies))
+    , registry_(dependencies_.preferences, dependencies_.builtInRpcEndpoints)
+    , entryFlow_(*this, view_, lifetime_.guard(), dependencies_.entryTimings) {
 }
 
 NidoScreenState::~NidoScreenState() {
+    lifetime_.end();
     delete balanceTimer_;
-    if (chainClient_) {
-        chainClient_->close();
-    }
+    // A flow that has sent a transaction holds the client too and keeps it until it ends;
+    // otherwise this closes it and its requests fail.
+    chainClient_.reset();
 }
 
 void NidoScreenState::start() {
@@ -156,6 +47,15 @@ void NidoScreenState::toggleShowPrivateKey() {
     emit changed();
 }
 
+game::WalletRecord NidoScreenState::walletRecord() const {
+    return game::WalletRecord(dependencies_.secureStore, dependencies_.preferences,
+                              dependencies_.clockMs);
+}
+
+game::GameContract NidoScreenState::gameContract() const {
+    return game::GameContract(dependencies_.abiSource(), dependencies_.contractAddress);
+}
+
 // ---- Wallet ----
 
 QCoro::Task<> NidoScreenState::generateWallet() {
@@ -163,44 +63,33 @@ QCoro::Task<> NidoScreenState::generateWallet() {
         co_return;
     }
     isGenerating_ = true;
-    QPointer<NidoScreenState> self(this);
-    auto store = dependencies_.secureStore;
+    const auto alive = lifetime_.guard();
     try {
-        // A stored recovery phrase is never replaced, even when it could not be shown.
-        const auto stored = co_await store->read(kMnemonicKey);
-        if (!self) {
-            co_return;
-        }
-        if (stored) {
-            isGenerating_ = false;
-            view_.showNotice(
-                QStringLiteral("Ya hay una billetera guardada en este equipo; no se "
-                               "generó otra. Vuelve a abrir esta pantalla para verla."),
-                4s);
-            co_return;
-        }
-        const crypto::WalletKeys keys =
-            crypto::walletKeysFromEntropy(crypto::secureRandomBytes(16));
-        const QString newUserId = generateUserId();
-        const QString signature = signUserId(newUserId, keys.privateKey);
-        mnemonic_ = keys.mnemonic;
-        privateKey_ = keys.privateKey;
-        publicAddress_ = keys.publicAddress;
-        userId_ = newUserId;
-        userIdSignature_ = signature;
-        co_await saveWalletData();
-        if (!self) {
+        // Once started, the record is written to its end even if the screen closes.
+        const game::WalletRecord::GenerateResult generated = co_await walletRecord().generate();
+        if (!alive) {
             co_return;
         }
         isGenerating_ = false;
+        switch (generated.outcome) {
+        case game::WalletRecord::GenerateOutcome::AlreadyStored:
+            view_.showNotice(game::kWalletAlreadyStoredNotice, 4s);
+            co_return;
+        case game::WalletRecord::GenerateOutcome::StoreLocked:
+            view_.showNotice(game::kStoreLockedNotice, 4s);
+            co_return;
+        case game::WalletRecord::GenerateOutcome::Generated:
+            break;
+        }
+        wallet_ = generated.texts;
         hasWallet_ = true;
         emit changed();
-        co_await fetchBalance(publicAddress_);
+        co_await fetchBalance(wallet_.publicAddress);
     } catch (...) {
-        const QString cause = causeOf(std::current_exception());
-        if (self) {
+        const QString cause = failureText(std::current_exception());
+        if (alive) {
             isGenerating_ = false;
-            clearWalletFields();
+            wallet_ = {};
             hasWallet_ = false;
             emit changed();
             view_.showNotice(QStringLiteral("Error al generar billetera: ") + cause, 4s);
@@ -208,52 +97,32 @@ QCoro::Task<> NidoScreenState::generateWallet() {
     }
 }
 
-QCoro::Task<> NidoScreenState::saveWalletData() {
-    QPointer<NidoScreenState> self(this);
-    auto store = dependencies_.secureStore;
-    for (const auto& [key, field] : walletFields()) {
-        const QString value = (this->*field).value_or(QString());
-        co_await store->write(key, value);
-        if (!self) {
-            co_return;
-        }
-    }
-}
-
 QCoro::Task<> NidoScreenState::loadWalletData() {
-    QPointer<NidoScreenState> self(this);
-    auto store = dependencies_.secureStore;
+    const auto alive = lifetime_.guard();
     isLoading_ = true;
     emit changed();
     try {
-        for (const auto& [key, field] : walletFields()) {
-            auto value = co_await store->read(key);
-            if (!self) {
-                co_return;
-            }
-            this->*field = std::move(value);
-        }
-        co_await readPaymentHashes();
-        if (!self) {
+        const game::WalletRecord::LoadResult loaded = co_await walletRecord().load();
+        if (!alive) {
             co_return;
         }
+        applyLoadedWallet(loaded);
         abiJson_ = dependencies_.abiSource();
-        hasWallet_ = mnemonic_.has_value();
-        if (publicAddress_) {
-            co_await fetchBalance(publicAddress_);
-            if (!self) {
+        if (wallet_.publicAddress) {
+            co_await fetchBalance(wallet_.publicAddress);
+            if (!alive) {
                 co_return;
             }
         }
         emit changed();
     } catch (...) {
-        if (!self) {
+        if (!alive) {
             co_return;
         }
         // The stored record is left as it is: a read that failed today may work tomorrow, and
-        // generateWallet refuses to replace a stored recovery phrase.
+        // a stored recovery phrase is never replaced.
         diagnostic(QStringLiteral("No se pudo cargar la billetera: ") +
-                   causeOf(std::current_exception()));
+                   failureText(std::current_exception()));
         hasWallet_ = false;
         paymentHashes_.clear();
     }
@@ -261,199 +130,129 @@ QCoro::Task<> NidoScreenState::loadWalletData() {
     emit changed();
 }
 
-QCoro::Task<> NidoScreenState::readPaymentHashes() {
-    QPointer<NidoScreenState> self(this);
-    auto store = dependencies_.secureStore;
-    const auto text = co_await store->read(kPaymentHashesKey);
-    if (!self || !text) {
-        co_return;
-    }
-    if (auto hashes = parsePaymentHashes(*text)) {
-        paymentHashes_ = std::move(*hashes);
-        co_return;
-    }
-    // An unreadable list must not hide the wallet: start with no hashes and keep the text.
-    paymentHashes_.clear();
-    co_await keepUnreadableHashes(*text);
-}
-
-QCoro::Task<> NidoScreenState::keepUnreadableHashes(QString text) {
-    auto store = dependencies_.secureStore;
-    try {
-        const auto kept = co_await store->read(kUnreadableHashesKey);
-        if (kept && kept->contains(text)) {
-            co_return;
-        }
-        // Earlier unreadable texts stay too, one per line.
-        QString aside = text;
-        if (kept) {
-            aside.prepend(*kept + QLatin1Char('\n'));
-        }
-        co_await store->write(kUnreadableHashesKey, aside);
-    } catch (...) {
-        // The unreadable text is still under its own key; nothing is lost.
-        diagnostic(QStringLiteral("No se pudo apartar la lista de hashes ilegible: ") +
-                   causeOf(std::current_exception()));
+void NidoScreenState::applyLoadedWallet(const game::WalletRecord::LoadResult& loaded) {
+    wallet_ = loaded.texts;
+    paymentHashes_ = loaded.paymentHashes;
+    hasWallet_ = wallet_.mnemonic.has_value();
+    if (loaded.storeLocked) {
+        view_.showNotice(game::kStoreLockedNotice, 4s);
     }
 }
 
 QCoro::Task<> NidoScreenState::clearCorruptedData() {
-    QPointer<NidoScreenState> self(this);
-    auto store = dependencies_.secureStore;
-    QStringList keys;
-    for (const auto& [key, field] : walletFields()) {
-        keys.append(key);
-    }
-    keys << kPaymentHashesKey << kUnreadableHashesKey;
-    for (const QString& key : keys) {
-        co_await store->remove(key);
-        if (!self) {
-            co_return;
-        }
+    const auto alive = lifetime_.guard();
+    co_await walletRecord().clear();
+    if (!alive) {
+        co_return;
     }
     hasWallet_ = false;
     paymentHashes_.clear();
     emit changed();
 }
 
-void NidoScreenState::clearWalletFields() {
-    for (const auto& [key, field] : walletFields()) {
-        (this->*field).reset();
-    }
-}
+// ---- Entering a nest ----
 
-QString NidoScreenState::generateUserId() const {
-    const QString uuid = crypto::randomUuidV4().remove(QLatin1Char('-')).left(12);
-    return uuid + QString::number(dependencies_.clockMs(), 36).right(8);
-}
-
-QString NidoScreenState::signUserId(const QString& userId, const QString& privateKeyHex) {
+QCoro::Task<> NidoScreenState::mostrarOpcionesNido(int nido, QString nombre) {
     try {
-        return crypto::signUserId(userId, privateKeyHex);
-    } catch (const std::exception& e) {
-        throw std::runtime_error(std::string("Error al firmar el ID de usuario: ") + e.what());
+        co_await entryFlow_.mostrarOpcionesNido(nido, std::move(nombre));
+    } catch (...) {
+        diagnostic(QStringLiteral("Opciones del Nido fallidas: ") +
+                   failureText(std::current_exception()));
     }
+}
+
+QCoro::Task<> NidoScreenState::verificarHashesDelNido(int nido) {
+    return entryFlow_.verificarHashesDelNido(nido);
+}
+
+QCoro::Task<> NidoScreenState::procesarPagoYMostrarHash(int nido) {
+    return entryFlow_.procesarPagoYMostrarHash(nido, precioNidoMostrado(nido));
+}
+
+QCoro::Task<QString> NidoScreenState::pagarEntrada(int nido, Wei confirmedPrice) {
+    EntryPayment::Request request{nido, wallet_.publicAddress, wallet_.privateKey,
+                                  registry_.chainId(), confirmedPrice};
+    EntryPayment::Context context{gameContract(),
+                                  walletRecord(),
+                                  [this] { return chainClient_; },
+                                  lifetime_.guard(),
+                                  [this](int paid, const QString& hash) {
+                                      paymentHashes_[paid].append(hash);
+                                      emit changed();
+                                  },
+                                  chain::SigningGuard(),
+                                  dependencies_.sleep,
+                                  dependencies_.paymentTimings};
+    co_return co_await EntryPayment::pagarEntrada(std::move(request), std::move(context));
+}
+
+QCoro::Task<> NidoScreenState::replaceNidoHashes(int nido, QStringList hashes) {
+    if (hashes.isEmpty()) {
+        paymentHashes_.remove(nido);
+    } else {
+        paymentHashes_.insert(nido, hashes);
+    }
+    emit changed();
+    co_await walletRecord().savePaymentHashes(paymentHashes_);
+}
+
+canastas::CanastasArgs NidoScreenState::canastasArgs(int nido, const QString& paymentHash) const {
+    return canastas::CanastasArgs{selectedRpcUrl(),
+                                  contractAddress(),
+                                  abiJson_.value_or(QString()),
+                                  wallet_.publicAddress.value_or(QString()),
+                                  nido,
+                                  wallet_.userId.value_or(QString()),
+                                  wallet_.userIdSignature.value_or(QString()),
+                                  paymentHash,
+                                  chainId()};
 }
 
 // ---- Endpoint registry ----
 
-QString NidoScreenState::normalizarRpcUrl(const QString& url) {
-    static const QRegularExpression trailingSlashes(QStringLiteral("/+$"));
-    return url.trimmed().remove(trailingSlashes);
-}
-
-QList<RpcEntry> NidoScreenState::eliminarRpcDuplicados(const QList<RpcEntry>& entries) {
-    QList<RpcEntry> kept;
-    QSet<QString> seen;
-    for (const RpcEntry& entry : entries) {
-        const QString url = normalizarRpcUrl(entry.url);
-        const QString chainId = entry.chainId.trimmed();
-        if (url.isEmpty() || chainId.isEmpty() || seen.contains(url)) {
-            continue;
-        }
-        seen.insert(url);
-        kept.append(RpcEntry{url, chainId});
-    }
-    return kept;
-}
-
-std::optional<qint64> NidoScreenState::readChainId(const QString& text) {
-    static const QRegularExpression form(
-        QStringLiteral("^([+-]?)(?:0[xX]([0-9a-fA-F]+)|([0-9]+))$"));
-    const QRegularExpressionMatch match = form.match(text.trimmed());
-    if (!match.hasMatch()) {
-        return std::nullopt;
-    }
-    bool ok = false;
-    const qint64 magnitude = match.hasCaptured(2) ? match.captured(2).toLongLong(&ok, 16)
-                                                  : match.captured(3).toLongLong(&ok, 10);
-    if (!ok) {
-        return std::nullopt;
-    }
-    return match.captured(1) == QLatin1String("-") ? -magnitude : magnitude;
-}
-
 QCoro::Task<> NidoScreenState::loadRpcList() {
-    const auto stored = dependencies_.preferences->stringList(kRpcListKey);
+    auto stored = registry_.storedList();
     if (!stored) {
         co_return;
     }
-    QList<RpcEntry> decoded;
-    for (const QString& text : *stored) {
-        if (auto entry = decodeRpcEntry(text)) {
-            decoded.append(*entry);
-        }
-    }
-    rpcList_ = eliminarRpcDuplicados(decoded);
+    registry_.setRpcList(std::move(*stored));
     emit changed();
     saveRpcList();
 }
 
-void NidoScreenState::saveRpcList() {
-    QStringList texts;
-    for (const RpcEntry& entry : rpcList_) {
-        texts.append(encodeRpcEntry(entry));
-    }
-    dependencies_.preferences->setStringList(kRpcListKey, texts);
-}
-
 QCoro::Task<> NidoScreenState::initializeRpcAndClient() {
-    QPointer<NidoScreenState> self(this);
-    auto store = dependencies_.secureStore;
-    std::optional<QString> storedUrl;
-    std::optional<QString> storedChainId;
+    const auto alive = lifetime_.guard();
+    RpcRegistry::StoredChoice stored;
     try {
-        storedUrl = co_await store->read(kSelectedRpcUrlKey);
-        if (!self) {
-            co_return;
-        }
-        storedChainId = co_await store->read(kSelectedRpcChainIdKey);
+        stored = co_await RpcRegistry::readStoredChoice(dependencies_.secureStore);
     } catch (...) {
         // Without the remembered choice the default endpoint serves.
         diagnostic(QStringLiteral("No se pudo leer el RPC elegido: ") +
-                   causeOf(std::current_exception()));
+                   failureText(std::current_exception()));
     }
-    if (!self) {
+    if (!alive) {
         co_return;
     }
-    const RpcEntry wanted{storedUrl.value_or(selectedRpcUrl_),
-                          storedChainId.value_or(kDefaultChainId)};
-    auto found = std::find(rpcList_.cbegin(), rpcList_.cend(), wanted);
-    if (found == rpcList_.cend()) {
-        found = std::find_if(rpcList_.cbegin(), rpcList_.cend(), [this](const RpcEntry& entry) {
-            return entry.url == selectedRpcUrl_;
-        });
-    }
-    if (found == rpcList_.cend()) {
-        found = rpcList_.cbegin();
-    }
-    if (found == rpcList_.cend()) {
+    const std::optional<RpcEntry> chosen = registry_.startEntry(stored);
+    if (!chosen) {
         diagnostic(QStringLiteral("La lista de RPC está vacía; no hay cliente."));
         co_return;
     }
-    const RpcEntry chosen = *found;
     try {
-        setChainClient(dependencies_.chainFactory(chosen.url));
+        chainClient_ = dependencies_.chainFactory(chosen->url);
     } catch (...) {
         diagnostic(QStringLiteral("No se pudo crear el cliente RPC: ") +
-                   causeOf(std::current_exception()));
+                   failureText(std::current_exception()));
         co_return;
     }
-    selectedRpcUrl_ = chosen.url;
-    selectedRpc_ = chosen;
+    registry_.selectAtStart(*chosen);
     emit changed();
     fetchPreciosVisuales();
 }
 
-void NidoScreenState::setChainClient(std::shared_ptr<NidoChain> client) {
-    // The previous client is not closed: an operation still holding it runs on to its end.
-    chainClient_ = std::move(client);
-}
-
 QCoro::Task<> NidoScreenState::updateRpc(QString url, QString chainId) {
-    QPointer<NidoScreenState> self(this);
-    auto store = dependencies_.secureStore;
-    if (!isAcceptedRpcUrl(url)) {
+    const auto alive = lifetime_.guard();
+    if (!RpcRegistry::isAcceptedRpcUrl(url)) {
         view_.showNotice(QStringLiteral("❌ Datos incorrectos, no te funcionarán. Asegúrate de "
                                         "incluir \"https://\" y un ChainId válidos."),
                          5s);
@@ -461,24 +260,20 @@ QCoro::Task<> NidoScreenState::updateRpc(QString url, QString chainId) {
     }
     try {
         auto client = dependencies_.chainFactory(url);
-        selectedRpcUrl_ = url;
-        chainId_ = readChainId(chainId).value_or(56);
-        selectedRpc_ = RpcEntry{url, chainId};
-        setChainClient(std::move(client));
+        registry_.select(url, chainId);
+        // The previous client is let go: an operation that has sent a transaction still holds
+        // it and runs on to its end.
+        chainClient_ = std::move(client);
         emit changed();
-        co_await store->write(kSelectedRpcUrlKey, url);
-        if (!self) {
-            co_return;
-        }
-        co_await store->write(kSelectedRpcChainIdKey, chainId);
-        if (!self) {
+        co_await RpcRegistry::rememberChoice(dependencies_.secureStore, url, chainId);
+        if (!alive) {
             co_return;
         }
         view_.showNotice(QStringLiteral("✅ RPC actualizado a: ") + url, 2s);
     } catch (...) {
         diagnostic(QStringLiteral("No se pudo cambiar de RPC: ") +
-                   causeOf(std::current_exception()));
-        if (self) {
+                   failureText(std::current_exception()));
+        if (alive) {
             view_.showNotice(QStringLiteral("❌ Error al conectar con el nodo RPC."), 5s);
         }
     }
@@ -487,7 +282,7 @@ QCoro::Task<> NidoScreenState::updateRpc(QString url, QString chainId) {
 bool NidoScreenState::guardarNuevoRpc() {
     const QString url = rpcUrlText_.trimmed();
     const QString chainId = rpcChainIdText_.trimmed();
-    if (readChainId(chainId) != 56) {
+    if (RpcRegistry::readChainId(chainId) != game::kChainId) {
         view_.showNotice(
             QStringLiteral("❌ Solo se permiten RPC de BNB Chain Mainnet (Chain ID 56)."), 3s);
         return false;
@@ -505,20 +300,17 @@ bool NidoScreenState::guardarNuevoRpc() {
             QStringLiteral("❌ URL inválida. Debe incluir un dominio o dirección válida."), 3s);
         return false;
     }
-    const QString normalized = normalizarRpcUrl(url);
-    const bool known = std::any_of(rpcList_.cbegin(), rpcList_.cend(), [&](const RpcEntry& e) {
-        return normalizarRpcUrl(e.url) == normalized;
-    });
-    if (known) {
+    if (registry_.containsUrl(url)) {
         view_.showNotice(QStringLiteral("⚠️ Este RPC ya está agregado."), 3s);
         return false;
     }
-    rpcList_.append(RpcEntry{normalized, chainId});
+    const QString normalized = RpcRegistry::normalizarRpcUrl(url);
+    registry_.append(RpcEntry{normalized, chainId});
     emit changed();
     saveRpcList();
+    view_.showNotice(QStringLiteral("✅ RPC agregado correctamente: ") + normalized, 2s);
     updateRpc(normalized, chainId);
     cancelarNuevoRpc();
-    view_.showNotice(QStringLiteral("✅ RPC agregado correctamente: ") + normalized, 2s);
     return true;
 }
 
@@ -528,22 +320,24 @@ void NidoScreenState::cancelarNuevoRpc() {
 }
 
 QCoro::Task<> NidoScreenState::eliminarRpc(int index) {
-    QPointer<NidoScreenState> self(this);
-    if (index < 0 || index >= rpcList_.size()) {
+    const auto alive = lifetime_.guard();
+    if (index < 0 || index >= rpcList().size()) {
         co_return;
     }
-    const RpcEntry entry = rpcList_.at(index);
+    const RpcEntry entry = rpcList().at(index);
     const bool confirmed = co_await view_.confirmarEliminacionRpc(entry.url);
-    if (!self || !confirmed) {
+    if (!alive || !confirmed) {
         co_return;
-    }
-    if (selectedRpc_ && selectedRpc_->url == entry.url) {
-        selectedRpc_.reset();
     }
     // The list may have been reloaded while the question was open: remove the entry itself.
-    rpcList_.removeOne(entry);
-    if (entry.url == selectedRpcUrl_ && !rpcList_.isEmpty()) {
-        updateRpc(rpcList_.first().url, rpcList_.first().chainId);
+    if (!registry_.remove(entry)) {
+        co_return;
+    }
+    if (selectedRpc() && selectedRpc()->url == entry.url) {
+        registry_.forgetSelectedEntry();
+    }
+    if (entry.url == selectedRpcUrl() && !rpcList().isEmpty()) {
+        updateRpc(rpcList().first().url, rpcList().first().chainId);
     }
     emit changed();
     saveRpcList();
@@ -557,29 +351,31 @@ void NidoScreenState::startBalanceAutoRefresh() {
     balanceTimer_ = new QTimer(this);
     balanceTimer_->setInterval(dependencies_.balanceRefreshPeriod);
     connect(balanceTimer_, &QTimer::timeout, this, [this] {
-        if (!publicAddress_) {
+        if (!wallet_.publicAddress) {
             // No wallet at a tick: the refresh ends for good; the button still reads it.
             balanceTimer_->deleteLater();
             balanceTimer_ = nullptr;
             emit changed();
             return;
         }
-        fetchBalance(publicAddress_);
+        fetchBalance(wallet_.publicAddress);
     });
     balanceTimer_->start();
 }
 
+// The reads below hold no reference to the chain client while they wait: when the screen lets
+// the client go, their requests end with it.
+
 QCoro::Task<> NidoScreenState::fetchBalance(std::optional<QString> address) {
     static const QRegularExpression addressForm(QStringLiteral("^0x[0-9a-fA-F]{40}$"));
-    QPointer<NidoScreenState> self(this);
-    const std::optional<QString> target = address ? address : publicAddress_;
-    auto client = chainClient_;
-    if (!target || !client || !addressForm.match(*target).hasMatch()) {
+    const auto alive = lifetime_.guard();
+    const std::optional<QString> target = address ? address : wallet_.publicAddress;
+    if (!target || !chainClient_ || !addressForm.match(*target).hasMatch()) {
         co_return;
     }
     try {
-        const Wei wei = co_await client->getBalance(*target);
-        if (!self) {
+        const Wei wei = co_await chainClient_->getBalance(*target);
+        if (!alive) {
             co_return;
         }
         balanceBnb_ = chain::weiToBnb(wei);
@@ -590,34 +386,41 @@ QCoro::Task<> NidoScreenState::fetchBalance(std::optional<QString> address) {
 }
 
 QCoro::Task<> NidoScreenState::fetchPreciosVisuales() {
-    QPointer<NidoScreenState> self(this);
-    auto client = chainClient_;
-    if (!client) {
+    const auto alive = lifetime_.guard();
+    if (!chainClient_) {
         co_return;
     }
     try {
-        const QString abi = dependencies_.abiSource();
-        for (int nido = 1; nido <= 3; ++nido) {
-            const Wei price = co_await client->precioNido(abi, nido);
-            if (!self) {
+        const game::GameContract contract = gameContract();
+        for (int nido = game::kFirstNido; nido <= game::kLastNido; ++nido) {
+            if (!chainClient_) {
+                co_return;
+            }
+            const Wei price = co_await contract.precioNido(*chainClient_, nido);
+            if (!alive) {
                 co_return;
             }
             preciosVisuales_.insert(nido, chain::weiToBnb(price));
+            preciosWei_.insert(nido, price);
             emit changed();
         }
     } catch (...) {
-        diagnostic(QStringLiteral("Error al sincronizar precios: ") +
-                   causeOf(std::current_exception()));
+        if (alive) {
+            diagnostic(QStringLiteral("Error al sincronizar precios: ") +
+                       failureText(std::current_exception()));
+        }
     }
 }
 
 QCoro::Task<Wei> NidoScreenState::getPrecioNido(int nido) {
-    auto client = chainClient_;
-    if (!client) {
+    if (!chainClient_) {
         throw std::runtime_error("No hay un nodo RPC seleccionado.");
     }
-    const QString abi = dependencies_.abiSource();
-    co_return co_await client->precioNido(abi, nido);
+    co_return co_await gameContract().precioNido(*chainClient_, nido);
+}
+
+Wei NidoScreenState::precioNidoMostrado(int nido) const {
+    return preciosWei_.value(nido, Wei(0));
 }
 
 QString NidoScreenState::shortText(const QString& text) {

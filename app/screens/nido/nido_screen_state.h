@@ -1,35 +1,40 @@
 #pragma once
 
+#include "app/game/game_contract.h"
+#include "app/game/lifetime.h"
+#include "app/game/wallet_record.h"
+#include "app/screens/canastas/canastas_args.h"
 #include "app/screens/nido/nido_dependencies.h"
+#include "app/screens/nido/nido_entry_flow.h"
 #include "app/screens/nido/nido_view.h"
-#include "app/screens/nido/rpc_entry.h"
+#include "app/screens/nido/rpc_registry.h"
+#include "app/screens/nido/rpc_settings.h"
+#include "platform/chain/units.h"
 
-#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
-#include <array>
 #include <optional>
-#include <utility>
 
 namespace cascalux::nido {
 
-// The nest screen's fields and operations: the local wallet, the endpoint registry, the
-// balance and the nest prices. Every change of a field emits changed() once; the view
-// re-renders from the fields. Operations that wait are started and not awaited by their
-// callers, so each one catches and reports its own failures.
-class NidoScreenState : public QObject {
+using chain::Wei;
+
+// The nest screen's fields and operations: it orchestrates the wallet record, the endpoint
+// registry, the balance and the nest prices. Every change of a field emits changed() once; the
+// view re-renders from the fields. Operations that wait are started and not awaited by their
+// callers, so each one catches and reports its own failures; none of them touches the state
+// once its destructor has begun.
+class NidoScreenState : public QObject, public RpcSettings {
     Q_OBJECT
 
 public:
-    using PaymentHashes = QMap<int, QStringList>;
-
-    // Secure-store key where a payment-hash list that could not be read is kept aside.
-    static inline const QString kUnreadableHashesKey = QStringLiteral("paymentHashesUnreadable");
+    using PaymentHashes = game::PaymentHashes;
 
     NidoScreenState(NidoView& view, NidoDependencies dependencies, QObject* parent = nullptr);
-    // Stops the balance refresh and closes the chain client.
+    // Stops the balance refresh and lets the chain client go: requests still on their way fail
+    // and change nothing.
     ~NidoScreenState() override;
 
     // The start of the screen: wallet load, endpoint set-up, balance refresh, endpoint list
@@ -37,11 +42,11 @@ public:
     void start();
 
     // Wallet fields (absent until loaded or generated).
-    const std::optional<QString>& mnemonic() const { return mnemonic_; }
-    const std::optional<QString>& privateKey() const { return privateKey_; }
-    const std::optional<QString>& publicAddress() const { return publicAddress_; }
-    const std::optional<QString>& userId() const { return userId_; }
-    const std::optional<QString>& userIdSignature() const { return userIdSignature_; }
+    const std::optional<QString>& mnemonic() const { return wallet_.mnemonic; }
+    const std::optional<QString>& privateKey() const { return wallet_.privateKey; }
+    const std::optional<QString>& publicAddress() const { return wallet_.publicAddress; }
+    const std::optional<QString>& userId() const { return wallet_.userId; }
+    const std::optional<QString>& userIdSignature() const { return wallet_.userIdSignature; }
     bool hasWallet() const { return hasWallet_; }
     bool isLoading() const { return isLoading_; }
     const PaymentHashes& paymentHashes() const { return paymentHashes_; }
@@ -58,49 +63,55 @@ public:
     const QString& contractAddress() const { return dependencies_.contractAddress; }
 
     // Endpoints.
-    const QList<RpcEntry>& rpcList() const { return rpcList_; }
-    const std::optional<RpcEntry>& selectedRpc() const { return selectedRpc_; }
-    const QString& selectedRpcUrl() const { return selectedRpcUrl_; }
-    qint64 chainId() const { return chainId_; }
+    const QList<RpcEntry>& rpcList() const override { return registry_.rpcList(); }
+    const std::optional<RpcEntry>& selectedRpc() const override { return registry_.selectedRpc(); }
+    const QString& selectedRpcUrl() const override { return registry_.selectedRpcUrl(); }
+    qint64 chainId() const { return registry_.chainId(); }
     bool hasChainClient() const { return chainClient_ != nullptr; }
 
-    // The add-endpoint dialog's two fields; their texts outlive the dialog.
-    const QString& rpcUrlText() const { return rpcUrlText_; }
-    const QString& rpcChainIdText() const { return rpcChainIdText_; }
-    void setRpcUrlText(const QString& text) { rpcUrlText_ = text; }
-    void setRpcChainIdText(const QString& text) { rpcChainIdText_ = text; }
+    const QString& rpcUrlText() const override { return rpcUrlText_; }
+    const QString& rpcChainIdText() const override { return rpcChainIdText_; }
+    void setRpcUrlText(const QString& text) override { rpcUrlText_ = text; }
+    void setRpcChainIdText(const QString& text) override { rpcChainIdText_ = text; }
 
     // Wallet operations.
     QCoro::Task<> generateWallet();
     QCoro::Task<> loadWalletData();
-    QCoro::Task<> saveWalletData();
     QCoro::Task<> clearCorruptedData();
-    QString generateUserId() const;
-    static QString signUserId(const QString& userId, const QString& privateKeyHex);
 
     // Endpoint registry.
-    static QString normalizarRpcUrl(const QString& url);
-    static QList<RpcEntry> eliminarRpcDuplicados(const QList<RpcEntry>& entries);
-    // The chain ID as written in the add dialog: decimal digits with an optional sign, or
-    // hexadecimal digits after "0x"; nullopt otherwise.
-    static std::optional<qint64> readChainId(const QString& text);
     QCoro::Task<> loadRpcList();
-    void saveRpcList();
+    void saveRpcList() { registry_.saveRpcList(); }
     QCoro::Task<> initializeRpcAndClient();
-    QCoro::Task<> updateRpc(QString url, QString chainId);
-    // The add dialog's "Guardar": checks the two fields; true when the endpoint was added and
-    // the dialog may close.
-    bool guardarNuevoRpc();
-    // The add dialog's "Cancelar": clears both fields.
-    void cancelarNuevoRpc();
-    // Deletes the added entry at the position after the player confirms.
-    QCoro::Task<> eliminarRpc(int index);
+    QCoro::Task<> updateRpc(QString url, QString chainId) override;
+    bool guardarNuevoRpc() override;
+    void cancelarNuevoRpc() override;
+    QCoro::Task<> eliminarRpc(int index) override;
+
+    // Entering a nest: forwarded to the entry flow and the payment.
+    QCoro::Task<> mostrarOpcionesNido(int nido, QString nombre);
+    QCoro::Task<> verificarHashesDelNido(int nido);
+    // Pays the nest at the price shown on its button, with the progress and result dialogs.
+    QCoro::Task<> procesarPagoYMostrarHash(int nido);
+    QCoro::Task<QString> pagarEntrada(int nido, Wei confirmedPrice);
+    // The nest's list after its check, kept in memory and written with the whole map.
+    QCoro::Task<> replaceNidoHashes(int nido, QStringList hashes);
+    // The basket screen's values for the nest and the payment hash, read now.
+    canastas::CanastasArgs canastasArgs(int nido, const QString& paymentHash) const;
+
+    // What the flows share with the state.
+    std::shared_ptr<chain::ChainClient> chainClient() const { return chainClient_; }
+    game::GameContract gameContract() const;
+    game::WalletRecord walletRecord() const;
+    const chain::Sleep& sleep() const { return dependencies_.sleep; }
 
     // Balance and prices.
     void startBalanceAutoRefresh();
     QCoro::Task<> fetchBalance(std::optional<QString> address = std::nullopt);
     QCoro::Task<> fetchPreciosVisuales();
     QCoro::Task<Wei> getPrecioNido(int nido);
+    // The price shown on the nest's button, in wei: what the player confirms.
+    Wei precioNidoMostrado(int nido) const;
 
     // The shortened form of a long hexadecimal text: first 6, "...", last 4.
     static QString shortText(const QString& text);
@@ -109,23 +120,15 @@ signals:
     void changed();
 
 private:
-    using WalletField = std::optional<QString> NidoScreenState::*;
-    // The five wallet texts with their keys, in the order they are read, written and removed.
-    static const std::array<std::pair<QString, WalletField>, 5>& walletFields();
+    void applyLoadedWallet(const game::WalletRecord::LoadResult& loaded);
 
-    QCoro::Task<> readPaymentHashes();
-    QCoro::Task<> keepUnreadableHashes(QString text);
-    void clearWalletFields();
-    void setChainClient(std::shared_ptr<NidoChain> client);
-
+    // Ended first thing in the destructor, checked after every wait.
+    game::Lifetime lifetime_;
     NidoView& view_;
     NidoDependencies dependencies_;
+    RpcRegistry registry_;
 
-    std::optional<QString> mnemonic_;
-    std::optional<QString> privateKey_;
-    std::optional<QString> publicAddress_;
-    std::optional<QString> userId_;
-    std::optional<QString> userIdSignature_;
+    game::WalletTexts wallet_;
     bool hasWallet_ = false;
     bool isLoading_ = true;
     bool isGenerating_ = false;
@@ -136,16 +139,17 @@ private:
 
     std::optional<double> balanceBnb_;
     QMap<int, double> preciosVisuales_{{1, 0.01}, {2, 0.02}, {3, 0.03}};
+    // The same prices in wei, as the player confirms them.
+    QMap<int, Wei> preciosWei_{{1, Wei("10000000000000000")},
+                               {2, Wei("20000000000000000")},
+                               {3, Wei("30000000000000000")}};
     QPointer<QTimer> balanceTimer_;
-
-    QList<RpcEntry> rpcList_;
-    std::optional<RpcEntry> selectedRpc_;
-    QString selectedRpcUrl_;
-    qint64 chainId_ = 56;
-    std::shared_ptr<NidoChain> chainClient_;
+    std::shared_ptr<chain::ChainClient> chainClient_;
 
     QString rpcUrlText_;
     QString rpcChainIdText_;
+
+    NidoEntryFlow entryFlow_;
 };
 
 } // namespace cascalux::nido

@@ -1,13 +1,25 @@
 #pragma once
 
+#include "app/screens/canastas/canastas_args.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <chrono>
+#include <optional>
 
 namespace cascalux::nido {
 
-// What the nest screen's state asks of its view: transient notices and answers to questions.
-// The screen implements it with real widgets; tests script it.
+// The player's choice in the options dialog of a nest; dismissing it counts as Cancelar.
+enum class OpcionNido { Cancelar, EntrarConHash, Pagar };
+
+// The non-dismissable progress dialogs of the nest screen.
+enum class NidoProgress {
+    VerificandoHash, // "⏳ Verificando Hash" while the stored hashes are checked
+    ProcesandoPago,  // the blue one while a payment runs
+};
+
+// What the nest screen's state asks of its view: notices, dialogs and their answers, and the
+// basket screen. The screen implements it with real widgets; tests script it.
 class NidoView {
 public:
     virtual ~NidoView() = default;
@@ -15,6 +27,23 @@ public:
     virtual void showNotice(const QString& text, std::chrono::milliseconds duration) = 0;
     // The delete confirmation for an added endpoint: true only for "Eliminar".
     virtual QCoro::Task<bool> confirmarEliminacionRpc(QString url) = 0;
+
+    virtual void showProgress(NidoProgress progress) = 0;
+    // Closes the progress dialog on show, if any.
+    virtual void closeProgress() = 0;
+    // "Opciones de Entrada"; hayHash chooses its text.
+    virtual QCoro::Task<OpcionNido> mostrarOpcionesNido(QString nombre, bool hayHash) = 0;
+    // "Confirmar Pago" with the display price: true only for "Pagar".
+    virtual QCoro::Task<bool> confirmarPago(QString nombre, double precioBnb) = 0;
+    // "Ingresar Hash" filled with the initial text: the trimmed hash of the right form once the
+    // player presses "Entrar", nothing when the dialog is left.
+    virtual QCoro::Task<std::optional<QString>> ingresarHash(QString inicial) = 0;
+    // "¡Pago Confirmado!" with the shortened hash: true for "Copiar y continuar".
+    virtual QCoro::Task<bool> mostrarPagoConfirmado(QString paymentHash) = 0;
+    // Puts the text on the clipboard and says "Copiado al portapapeles".
+    virtual void copyToClipboard(const QString& text) = 0;
+    // Pushes the basket screen above the nest screen.
+    virtual void abrirCanastas(const canastas::CanastasArgs& args) = 0;
 };
 
 } // namespace cascalux::nido

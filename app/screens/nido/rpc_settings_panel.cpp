@@ -1,15 +1,14 @@
 #include "app/screens/nido/rpc_settings_panel.h"
 
 #include "app/screens/nido/agregar_rpc_dialog.h"
-#include "app/screens/nido/nido_boxes.h"
 #include "app/screens/nido/nido_screen_state.h"
 #include "app/screens/nido/nido_texts.h"
+#include "app/ui/box.h"
+#include "app/ui/boxes.h"
+#include "app/ui/choice_box.h"
 #include "app/ui/theme.h"
 
 #include <QAbstractItemView>
-#include <QComboBox>
-#include <QEvent>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -20,16 +19,8 @@ namespace cascalux::nido {
 
 namespace {
 
+// URLs longer than the column allows are cut with an ellipsis.
 constexpr int kUrlWidth = 420;
-
-// A URL on one line, cut with an ellipsis when it is longer than the column allows.
-QLabel* elidedUrl(const QString& url) {
-    QLabel* label = ui::theme::text(QString());
-    label->setWordWrap(false);
-    label->setText(label->fontMetrics().elidedText(url, Qt::ElideMiddle, kUrlWidth));
-    label->setToolTip(url);
-    return label;
-}
 
 } // namespace
 
@@ -39,8 +30,8 @@ RpcSettingsPanel::RpcSettingsPanel(NidoScreenState& state, QWidget* parent)
     setObjectName(QStringLiteral("rpcSettings"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(boxes::fixedHeading(QStringLiteral("Cambiar RPC")));
-    layout->addWidget(boxes::fixedText(texts::kAvisoRpc));
+    layout->addWidget(ui::fixedHeading(QStringLiteral("Cambiar RPC")));
+    layout->addWidget(ui::fixedText(texts::kAvisoRpc));
     layout->addWidget(chooser());
 
     QPushButton* add = ui::theme::outlinedButton(QStringLiteral("Agregar RPC"));
@@ -50,10 +41,10 @@ RpcSettingsPanel::RpcSettingsPanel(NidoScreenState& state, QWidget* parent)
     layout->addWidget(add);
 
     if (state_.rpcList().size() > 9) {
-        layout->addWidget(boxes::fixedHeading(QStringLiteral("RPCs agregados:")));
+        layout->addWidget(ui::fixedHeading(QStringLiteral("RPCs agregados:")));
         layout->addWidget(addedEndpoints());
     }
-    layout->addWidget(boxes::fixedHeading(QStringLiteral("RPC actual")));
+    layout->addWidget(ui::fixedHeading(QStringLiteral("RPC actual")));
     layout->addWidget(currentEndpoint());
 }
 
@@ -61,20 +52,19 @@ QWidget* RpcSettingsPanel::chooser() {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(boxes::fixedText(QStringLiteral("Elegir RPC"), ui::theme::kYellow));
-    auto* combo = new QComboBox;
+    layout->addWidget(ui::fixedText(QStringLiteral("Elegir RPC"), ui::theme::kYellow));
+    auto* combo = new ui::ChoiceBox;
     combo->setObjectName(QStringLiteral("elegirRpc"));
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(10);
     combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     combo->view()->setTextElideMode(Qt::ElideMiddle);
-    // The wheel scrolls the page; only a deliberate choice switches the endpoint.
-    combo->installEventFilter(this);
     for (const RpcEntry& entry : state_.rpcList()) {
         combo->addItem(entry.url, entry.url);
     }
     const auto& selected = state_.selectedRpc();
     combo->setCurrentIndex(selected ? combo->findData(selected->url) : -1);
+    // Connected once the current item is set: only the player's choice switches the endpoint.
     QPointer<NidoScreenState> guard(&state_);
     connect(combo, &QComboBox::activated, this, [guard, combo](int index) {
         const QString url = combo->itemData(index).toString();
@@ -92,15 +82,6 @@ QWidget* RpcSettingsPanel::chooser() {
     return row;
 }
 
-bool RpcSettingsPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Wheel && qobject_cast<QComboBox*>(watched)) {
-        // Kept from the chooser and ignored, so the event goes on to the scrolling page.
-        event->ignore();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 QWidget* RpcSettingsPanel::addedEndpoints() {
     auto* list = new QWidget;
     list->setObjectName(QStringLiteral("rpcsAgregados"));
@@ -109,10 +90,9 @@ QWidget* RpcSettingsPanel::addedEndpoints() {
     QPointer<NidoScreenState> guard(&state_);
     for (int index = 9; index < state_.rpcList().size(); ++index) {
         auto* row = new QHBoxLayout;
-        row->addWidget(elidedUrl(state_.rpcList().at(index).url), 1);
-        QPushButton* remove =
-            boxes::iconButton(QStringLiteral("✕"), QStringLiteral("Eliminar RPC"),
-                              QStringLiteral("eliminarRpcButton"), ui::theme::kRed);
+        row->addWidget(ui::elidedText(state_.rpcList().at(index).url, kUrlWidth), 1);
+        QPushButton* remove = ui::iconButton(QStringLiteral("✕"), QStringLiteral("Eliminar RPC"),
+                                             QStringLiteral("eliminarRpcButton"), ui::theme::kRed);
         connect(remove, &QPushButton::clicked, this, [guard, index] {
             if (guard) {
                 guard->eliminarRpc(index);
@@ -127,16 +107,16 @@ QWidget* RpcSettingsPanel::addedEndpoints() {
 QWidget* RpcSettingsPanel::currentEndpoint() {
     const auto& selected = state_.selectedRpc();
     if (!selected) {
-        QLabel* none = boxes::fixedText(QStringLiteral("Ningún RPC seleccionado"));
+        QLabel* none = ui::fixedText(QStringLiteral("Ningún RPC seleccionado"));
         none->setObjectName(QStringLiteral("rpcActual"));
         return none;
     }
-    QFrame* box = boxes::frame(QStringLiteral("rpcActual"));
+    auto* box = new ui::Box(QStringLiteral("rpcActual"));
     auto* layout = new QVBoxLayout(box);
-    QLabel* url = boxes::fixedText(QStringLiteral("URL: ") + selected->url);
+    QLabel* url = ui::fixedText(QStringLiteral("URL: ") + selected->url);
     url->setObjectName(QStringLiteral("rpcActualUrl"));
     layout->addWidget(url);
-    QLabel* chainId = boxes::fixedText(QStringLiteral("ChainID: ") + selected->chainId);
+    QLabel* chainId = ui::fixedText(QStringLiteral("ChainID: ") + selected->chainId);
     chainId->setObjectName(QStringLiteral("rpcActualChainId"));
     layout->addWidget(chainId);
     return box;

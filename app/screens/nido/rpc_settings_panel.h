@@ -15,9 +15,6 @@ class RpcSettingsPanel : public QWidget {
 public:
     RpcSettingsPanel(NidoScreenState& state, QWidget* parent = nullptr);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     QWidget* chooser();
     QWidget* addedEndpoints();

@@ -4,10 +4,11 @@
 
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 namespace cascalux::nido::testing {
 
-// Records the notices and answers the delete question as told.
+// Records what the state shows and answers its questions as told.
 class FakeNidoView : public NidoView {
 public:
     struct Notice {
@@ -20,8 +21,34 @@ public:
     }
     QCoro::Task<bool> confirmarEliminacionRpc(QString url) override {
         questions.append(url);
+        if (whileAsking) {
+            whileAsking();
+        }
         co_return answerYes;
     }
+    void showProgress(NidoProgress progress) override {
+        shown.append(progress == NidoProgress::VerificandoHash ? QStringLiteral("verificando")
+                                                               : QStringLiteral("procesando"));
+    }
+    void closeProgress() override { shown.append(QStringLiteral("cerrado")); }
+    QCoro::Task<OpcionNido> mostrarOpcionesNido(QString nombre, bool hayHash) override {
+        shown.append(QStringLiteral("opciones ") + nombre + (hayHash ? " con hash" : ""));
+        co_return opcion;
+    }
+    QCoro::Task<bool> confirmarPago(QString nombre, double precioBnb) override {
+        shown.append(QStringLiteral("confirmar %1 %2").arg(nombre).arg(precioBnb, 0, 'f', 3));
+        co_return pagar;
+    }
+    QCoro::Task<std::optional<QString>> ingresarHash(QString inicial) override {
+        shown.append(QStringLiteral("ingresar ") + inicial);
+        co_return hashIngresado;
+    }
+    QCoro::Task<bool> mostrarPagoConfirmado(QString paymentHash) override {
+        shown.append(QStringLiteral("confirmado ") + paymentHash);
+        co_return copiar;
+    }
+    void copyToClipboard(const QString& text) override { copied.append(text); }
+    void abrirCanastas(const canastas::CanastasArgs& args) override { canastas.append(args); }
 
     QStringList noticeTexts() const {
         QStringList texts;
@@ -34,6 +61,17 @@ public:
     QList<Notice> notices;
     QStringList questions;
     bool answerYes = true;
+    // Runs while the delete question is open.
+    std::function<void()> whileAsking;
+
+    // Dialogs and progress in the order they were shown.
+    QStringList shown;
+    OpcionNido opcion = OpcionNido::Cancelar;
+    bool pagar = false;
+    std::optional<QString> hashIngresado;
+    bool copiar = false;
+    QStringList copied;
+    QList<canastas::CanastasArgs> canastas;
 };
 
 } // namespace cascalux::nido::testing

@@ -135,7 +135,7 @@ private slots:
         h.make().start();
         QTRY_VERIFY(h.state->hasChainClient() && !h.state->isLoading());
         h.state.reset();
-        QCOMPARE(h.chain->closes, 1);
+        QCOMPARE(h.chain->closedClients(), 1);
         const auto reads = h.chain->balanceReads.size();
         QTest::qWait(100);
         QCOMPARE(h.chain->balanceReads.size(), reads);

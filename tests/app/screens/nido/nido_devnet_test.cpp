@@ -2,13 +2,13 @@
 // checked by ethers, balance after funding, the contract's nest prices, endpoint switching,
 // and the display prices kept when the node cannot be reached.
 #include "app/screens/nido/nido_screen_state.h"
+#include "devnet_tools.h"
 #include "fake_nido_view.h"
 #include "platform/store/memory_preferences.h"
 #include "platform/store/memory_secure_store.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -19,28 +19,6 @@ using namespace cascalux::nido::testing;
 namespace {
 
 const Wei kCentiBnb("10000000000000000");
-
-QString sourceDir() {
-    return qEnvironmentVariable("CASCALUX_SOURCE_DIR");
-}
-
-// Runs a program to its end; returns its standard output, or a null text on failure.
-QByteArray run(const QString& program, const QStringList& arguments, const QByteArray& input = {}) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program, arguments);
-    if (!process.waitForStarted()) {
-        qWarning() << "cannot start" << program;
-        return {};
-    }
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(120000) || process.exitCode() != 0) {
-        qWarning() << program << arguments << "failed";
-        return {};
-    }
-    return process.readAllStandardOutput();
-}
 
 // The app's dependencies with the stores kept in memory, so the test never touches the
 // player's own keyring or settings.
@@ -75,10 +53,10 @@ private slots:
             {"userId", *h.state->userId()},
             {"userIdSignature", *h.state->userIdSignature()},
         };
-        const QByteArray answer =
-            run(QStandardPaths::findExecutable(QStringLiteral("node")),
-                {sourceDir() + QStringLiteral("/devnet/crosscheck/nido_wallet.js")},
-                QJsonDocument(wallet).toJson(QJsonDocument::Compact));
+        const QByteArray answer = game::testing::runProgram(
+            QStandardPaths::findExecutable(QStringLiteral("node")),
+            {game::testing::sourceDir() + QStringLiteral("/devnet/crosscheck/nido_wallet.js")},
+            QJsonDocument(wallet).toJson(QJsonDocument::Compact));
         const QJsonObject ethers = QJsonDocument::fromJson(answer).object();
         QVERIFY(!ethers.isEmpty());
         QCOMPARE(ethers.value("privateKey").toString(), *h.state->privateKey());
@@ -87,7 +65,7 @@ private slots:
         QCOMPARE(ethers.value("signer").toString(), *h.state->publicAddress());
         // RFC 6979: ethers signs the same user ID with the same key to the same bytes.
         QCOMPARE(ethers.value("signature").toString(), *h.state->userIdSignature());
-        QCOMPARE(NidoScreenState::signUserId(*h.state->userId(), *h.state->privateKey()),
+        QCOMPARE(game::WalletRecord::signUserId(*h.state->userId(), *h.state->privateKey()),
                  *h.state->userIdSignature());
     }
 
@@ -102,9 +80,7 @@ private slots:
         QCoro::waitFor(h.state->generateWallet());
         QCOMPARE(h.state->balanceBnb(), std::optional<double>(0.0));
         const QString address = *h.state->publicAddress();
-        QVERIFY(!run(sourceDir() + QStringLiteral("/scripts/devnet"),
-                     {QStringLiteral("fund"), address, QStringLiteral("1.5")})
-                     .isNull());
+        QVERIFY(game::testing::fundOnDevnet(address, QStringLiteral("1.5")));
         QCoro::waitFor(h.state->fetchBalance());
         QCOMPARE(h.state->balanceBnb(), std::optional<double>(1.5));
 

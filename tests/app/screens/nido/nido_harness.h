@@ -1,8 +1,9 @@
 #pragma once
 
+#include "app/assets/app_assets.h"
 #include "app/screens/nido/nido_screen_state.h"
-#include "fake_nido_chain.h"
 #include "fake_nido_view.h"
+#include "fake_node.h"
 #include "platform/store/memory_preferences.h"
 #include "slow_secure_store.h"
 
@@ -20,20 +21,20 @@ inline const QStringList kBuiltIn{
 
 inline constexpr qint64 kNowMs = 1765000000000; // in base 36: "mitvfg1s"
 
-// A nest-screen state on in-memory stores, a fake chain and a recording view.
+// A nest-screen state on in-memory stores, a fake node and a recording view.
 struct NidoHarness {
     NidoHarness() {
         dependencies.secureStore = store;
         dependencies.preferences = preferences;
         dependencies.chainFactory = [this](const QString& url) {
             clientUrls.append(url);
-            return chain;
+            return chain->client();
         };
         dependencies.abiSource = [this] {
             if (abiMissing) {
                 throw std::runtime_error("asset assets/contract_abi.json missing");
             }
-            return QStringLiteral("[{\"name\":\"precioNido\"}]");
+            return app::readAppAsset(QStringLiteral("assets/contract_abi.json"));
         };
         dependencies.clockMs = [] {
             return kNowMs;
@@ -65,7 +66,7 @@ struct NidoHarness {
     std::shared_ptr<store::MemorySecureStore> store = std::make_shared<SlowSecureStore>();
     std::shared_ptr<store::MemoryPreferences> preferences =
         std::make_shared<store::MemoryPreferences>();
-    std::shared_ptr<FakeNidoChain> chain = std::make_shared<FakeNidoChain>();
+    std::unique_ptr<game::testing::FakeNode> chain = std::make_unique<game::testing::FakeNode>();
     QStringList clientUrls;
     bool abiMissing = false;
     FakeNidoView view;

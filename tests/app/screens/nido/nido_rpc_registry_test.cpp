@@ -47,7 +47,7 @@ private slots:
     void normalizarRpcUrl() {
         QFETCH(QString, url);
         QFETCH(QString, expected);
-        QCOMPARE(NidoScreenState::normalizarRpcUrl(url), expected);
+        QCOMPARE(RpcRegistry::normalizarRpcUrl(url), expected);
     }
 
     void eliminarRpcDuplicados_data() {
@@ -68,7 +68,7 @@ private slots:
     void eliminarRpcDuplicados() {
         QFETCH(Entries, input);
         QFETCH(Entries, expected);
-        QCOMPARE(NidoScreenState::eliminarRpcDuplicados(input), expected);
+        QCOMPARE(RpcRegistry::eliminarRpcDuplicados(input), expected);
     }
 
     void readChainId_data() {
@@ -88,7 +88,7 @@ private slots:
     void readChainId() {
         QFETCH(QString, text);
         QFETCH(qint64, expected);
-        QCOMPARE(NidoScreenState::readChainId(text).value_or(-1), expected);
+        QCOMPARE(RpcRegistry::readChainId(text).value_or(-1), expected);
     }
 
     void firstRunKeepsTheBuiltInListAsWritten() {
@@ -125,6 +125,22 @@ private slots:
                                              json("https://three.example", "56")}));
     }
 
+    void storedEntriesAreCheckedAsTypedOnes() {
+        NidoHarness h;
+        h.preferences->setStringList(
+            QStringLiteral("rpcList"),
+            {json("http://plain.example", "56"), json("https://", "56"),
+             QStringLiteral("{\"url\":\"https://big.example\",\"chainId\":1e300}"),
+             json("https://good.example", "56")});
+        auto& state = h.make();
+        QCoro::waitFor(state.loadRpcList());
+        QCOMPARE(state.rpcList().size(), 2);
+        QCOMPARE(state.rpcList().first().url, QStringLiteral("https://big.example"));
+        // A number no integer holds stays a text that reads as no chain ID.
+        QVERIFY(!RpcRegistry::readChainId(state.rpcList().first().chainId));
+        QCOMPARE(state.rpcList().last(), RpcEntry({"https://good.example", "56"}));
+    }
+
     void startUpLookUp_data() {
         QTest::addColumn<QString>("storedUrl");     // empty: none stored
         QTest::addColumn<QString>("storedChainId"); // empty: none stored
@@ -135,7 +151,7 @@ private slots:
         QTest::newRow("url without chain ID") << kBuiltIn.at(4) << "" << kBuiltIn.at(4);
         QTest::newRow("other chain ID falls back") << kBuiltIn.at(3) << "97" << kBuiltIn.first();
         QTest::newRow("slash dropped falls back")
-            << NidoScreenState::normalizarRpcUrl(kBuiltIn.at(6)) << "56" << kBuiltIn.first();
+            << RpcRegistry::normalizarRpcUrl(kBuiltIn.at(6)) << "56" << kBuiltIn.first();
     }
 
     void startUpLookUp() {
@@ -230,6 +246,28 @@ private slots:
         QVERIFY(h.store->values().isEmpty());
         // A refused URL changes nothing; a failed write keeps the switch already made.
         QCOMPARE(state.selectedRpcUrl(), failWrite ? url : kBuiltIn.first());
+    }
+
+    void rememberedChoiceIsWrittenWhole() {
+        NidoHarness h;
+        h.store->values()[QStringLiteral("selectedRpcUrl")] = kBuiltIn.at(1);
+        h.store->values()[QStringLiteral("selectedRpcChainId")] = QStringLiteral("56");
+        h.store->failWriteOf(QStringLiteral("selectedRpcChainId"));
+        auto& state = h.make();
+        QCoro::waitFor(state.updateRpc(QStringLiteral("https://new.example"), "97"));
+        QCOMPARE(h.view.noticeTexts(), QStringList{"❌ Error al conectar con el nodo RPC."});
+        // The URL written first is put back: the two keys never name different endpoints.
+        QCOMPARE(h.store->values().value("selectedRpcUrl"), kBuiltIn.at(1));
+        QCOMPARE(h.store->values().value("selectedRpcChainId"), QStringLiteral("56"));
+    }
+
+    void rememberedChoiceOutlivesTheScreen() {
+        NidoHarness h;
+        h.make().updateRpc(QStringLiteral("https://new.example"), QStringLiteral("56"));
+        h.state.reset();
+        QTRY_COMPARE(h.store->values().value("selectedRpcChainId"), QStringLiteral("56"));
+        QCOMPARE(h.store->values().value("selectedRpcUrl"), QStringLiteral("https://new.example"));
+        QVERIFY(h.view.notices.isEmpty());
     }
 
     void addDialogChecksInOrder_data() {
@@ -334,7 +372,7 @@ private slots:
         QCoro::waitFor(state.loadRpcList());
         QCoro::waitFor(state.initializeRpcAndClient());
         const QString selectedBefore = state.selectedRpcUrl();
-        const Entries loaded = NidoScreenState::eliminarRpcDuplicados(stored);
+        const Entries loaded = RpcRegistry::eliminarRpcDuplicados(stored);
         h.view.answerYes = answerYes;
 
         QCoro::waitFor(state.eliminarRpc(9));
@@ -357,6 +395,22 @@ private slots:
             QCOMPARE(state.selectedRpcUrl(), selectedBefore);
             QCOMPARE(state.selectedRpc(), std::optional<RpcEntry>(builtInEntries().at(2)));
         }
+    }
+
+    void deletingAnEntryAlreadyGoneSaysNothing() {
+        NidoHarness h;
+        const QString mine = json("https://mine.example", "56");
+        h.preferences->setStringList(QStringLiteral("rpcList"),
+                                     {json(kBuiltIn.first(), "56"), mine});
+        auto& state = h.make();
+        QCoro::waitFor(state.loadRpcList());
+        h.view.whileAsking = [&] {
+            h.preferences->setStringList(QStringLiteral("rpcList"), {json(kBuiltIn.first(), "56")});
+            QCoro::waitFor(state.loadRpcList());
+        };
+        QCoro::waitFor(state.eliminarRpc(1));
+        QCOMPARE(state.rpcList().size(), 1);
+        QVERIFY(h.view.notices.isEmpty());
     }
 };
 

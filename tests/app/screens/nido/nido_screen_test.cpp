@@ -6,13 +6,18 @@
 #include "app/ui/dialog.h"
 #include "app/ui/scroll_page.h"
 #include "nido_harness.h"
+#include "tests/app/shown_app_window.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace cascalux;
@@ -67,16 +72,31 @@ QStringList labelTexts(const QWidget& root) {
     return texts;
 }
 
-// A screen on a harness; shown at the window size the game is played at.
+// A screen on a harness; shown at the window size the game is played at, on its own or
+// filling a window.
 struct ScreenHarness : NidoHarness {
-    NidoScreen& open() {
-        screen = std::make_unique<NidoScreen>(dependencies, nullptr);
-        screen->resize(450, 750);
-        screen->show();
+    NidoScreen& open(QWidget* window = nullptr) {
+        screen = std::make_unique<NidoScreen>(dependencies, window);
+        if (window) {
+            (new QVBoxLayout(window))->addWidget(screen.get());
+        } else {
+            screen->resize(450, 750);
+            screen->show();
+        }
         return *screen;
     }
     std::unique_ptr<NidoScreen> screen;
 };
+
+// Adds the endpoint through the add dialog, as the player does.
+void addEndpoint(const NidoScreen& screen, const QString& url) {
+    find<QPushButton>(screen, "agregarRpcButton")->click();
+    ui::Dialog* dialog = openDialog(*screen.window(), QStringLiteral("agregarRpcDialog"));
+    QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("url")), url);
+    QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("chainId")), "56");
+    dialog->button(QStringLiteral("Guardar"))->click();
+    QTRY_VERIFY(!screen.window()->findChild<ui::Dialog*>(QStringLiteral("agregarRpcDialog")));
+}
 
 } // namespace
 
@@ -299,22 +319,130 @@ private slots:
         QVERIFY(!labelTexts(screen).contains(QStringLiteral("RPCs agregados:")));
     }
 
-    void choosingAnEndpointSwitches() {
+    // Only the player's choice from the open list switches: building the panel, keys and the
+    // wheel on the closed chooser do not.
+    void theChooserSwitchesOnlyOnAChoiceFromItsList() {
         ScreenHarness h;
         NidoScreen& screen = h.open();
         QTRY_VERIFY(screen.state().hasChainClient());
+        QTRY_COMPARE(find<QComboBox>(screen, "elegirRpc")->count(), 9);
         auto* combo = find<QComboBox>(screen, "elegirRpc");
-        QCOMPARE(combo->count(), 9);
         QCOMPARE(combo->currentText(), kBuiltIn.first());
-        // Scrolling the page over the chooser does not switch.
+        QCOMPARE(h.clientUrls, QStringList{kBuiltIn.first()});
+
+        combo->setFocus();
+        for (const Qt::Key key : {Qt::Key_Down, Qt::Key_PageDown, Qt::Key_End}) {
+            QTest::keyClick(combo, key);
+        }
+        QTest::keyClicks(combo, QStringLiteral("h"));
         QWheelEvent wheel(QPointF(5, 5), combo->mapToGlobal(QPointF(5, 5)), QPoint(),
                           QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(combo, &wheel);
+        QTest::qWait(20);
         QCOMPARE(combo->currentIndex(), 0);
-        emit combo->activated(5);
+        QCOMPARE(h.clientUrls.size(), 1);
+        QCOMPARE(find<QLabel>(screen, "rpcActualUrl")->text(),
+                 QStringLiteral("URL: ") + kBuiltIn.first());
+
+        QTest::keyClick(combo, Qt::Key_Space);
+        QAbstractItemView* list = combo->view();
+        QTRY_VERIFY(list->isVisible());
+        for (int step = 0; step < 5; ++step) {
+            QTest::keyClick(list, Qt::Key_Down);
+        }
+        QCOMPARE(h.clientUrls.size(), 1);
+        QTest::keyClick(list, Qt::Key_Return);
         QTRY_COMPARE(find<QLabel>(screen, "rpcActualUrl")->text(),
                      QStringLiteral("URL: ") + kBuiltIn.at(5));
         QCOMPARE(h.clientUrls.last(), kBuiltIn.at(5));
+        QCOMPARE(find<QComboBox>(screen, "elegirRpc")->currentIndex(), 5);
+    }
+
+    // Every text of the screen is plain text: an outside value never turns into markup.
+    void everyLabelIsPlainText() {
+        ScreenHarness h;
+        h.storeWallet();
+        NidoScreen& screen = h.open();
+        QTRY_VERIFY(screen.findChild<QWidget*>(QStringLiteral("walletBlock")));
+        find<QWidget>(screen, "mnemonicBox")
+            ->findChild<QPushButton*>(QStringLiteral("toggleButton"))
+            ->click();
+        QTRY_VERIFY(find<QWidget>(screen, "mnemonicBox")->findChild<QLabel*>("value"));
+        const QList<QLabel*> labels = screen.findChildren<QLabel*>();
+        QVERIFY(labels.size() > 20);
+        for (const QLabel* label : labels) {
+            QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->text()));
+        }
+    }
+
+    // The state may signal while it ends (its balance timer goes first): none of it reaches the
+    // view, which is being taken down.
+    void theEndOfTheScreenRendersNothing() {
+        ScreenHarness h;
+        NidoScreen& screen = h.open();
+        QTRY_VERIFY(!screen.state().isLoading());
+        QObject* state = &screen.state();
+        auto* timer = state->findChild<QTimer*>();
+        QVERIFY(timer);
+        QLabel* balance = find<QLabel>(screen, "balanceLabel");
+        bool signalled = false;
+        bool rendered = false;
+        QObject::connect(timer, &QObject::destroyed, [&] {
+            // Only while the state is still whole.
+            if (auto* ending = qobject_cast<NidoScreenState*>(state)) {
+                balance->setText(QStringLiteral("sentinel"));
+                emit ending->changed();
+                signalled = true;
+                rendered = balance->text() != QStringLiteral("sentinel");
+            }
+        });
+        h.screen.reset();
+        QVERIFY(signalled);
+        QVERIFY(!rendered);
+    }
+
+    // A dialog of the screen lives on the window: answered after the screen has gone, it
+    // touches nothing of the screen or its state.
+    void dialogsAnsweredAfterTheScreenHasGone_data() {
+        QTest::addColumn<QString>("dialogName");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("add, Guardar") << "agregarRpcDialog"
+                                      << "Guardar";
+        QTest::newRow("add, Cancelar") << "agregarRpcDialog"
+                                       << "Cancelar";
+        QTest::newRow("delete, Eliminar") << "confirmarEliminacionDialog"
+                                          << "Eliminar";
+    }
+
+    void dialogsAnsweredAfterTheScreenHasGone() {
+        QFETCH(QString, dialogName);
+        QFETCH(QString, answer);
+        ShownAppWindow window;
+        ScreenHarness h;
+        NidoScreen& screen = h.open(&window);
+        QTRY_VERIFY(screen.state().hasChainClient());
+        addEndpoint(screen, QStringLiteral("https://mine.example"));
+        QTRY_COMPARE(screen.findChildren<QPushButton*>(QStringLiteral("eliminarRpcButton")).size(),
+                     1);
+        if (dialogName == QStringLiteral("agregarRpcDialog")) {
+            find<QPushButton>(screen, "agregarRpcButton")->click();
+            ui::Dialog* dialog = openDialog(window, dialogName);
+            QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("url")),
+                             QStringLiteral("https://other.example"));
+            QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("chainId")), "56");
+        } else {
+            find<QPushButton>(screen, "eliminarRpcButton")->click();
+        }
+        QPointer<ui::Dialog> dialog = openDialog(window, dialogName);
+        QVERIFY(dialog);
+        const auto storedList = h.preferences->stringList(QStringLiteral("rpcList"));
+
+        h.screen.reset();
+        QTest::qWait(20);
+        dialog->button(answer)->click();
+        QTest::qWait(50);
+        QCOMPARE(h.preferences->stringList(QStringLiteral("rpcList")), storedList);
+        QCOMPARE(h.clientUrls.size(), 2); // the first endpoint, then the one added
     }
 
     void nestButtonOpensTheOptionsDialog() {
@@ -323,7 +451,10 @@ private slots:
         NidoScreen& screen = h.open();
         QTRY_VERIFY(nidoButton(screen, 2)->isEnabled());
         nidoButton(screen, 2)->click();
-        QVERIFY(openDialog(screen, QStringLiteral("opcionesNidoDialog")));
+        QPointer<ui::Dialog> dialog = openDialog(screen, QStringLiteral("opcionesNidoDialog"));
+        QVERIFY(dialog);
+        dialog->button(QStringLiteral("Cancelar"))->click();
+        QTRY_VERIFY(dialog.isNull());
     }
 };
 

@@ -108,7 +108,7 @@ private slots:
 
     void signingFailureNamesItsCause() {
         try {
-            NidoScreenState::signUserId(QStringLiteral("id"), QStringLiteral("0x12"));
+            cascalux::game::WalletRecord::signUserId(QStringLiteral("id"), QStringLiteral("0x12"));
             QFAIL("a malformed key was accepted");
         } catch (const std::exception& e) {
             QVERIFY(QString::fromUtf8(e.what()).startsWith(
@@ -146,13 +146,15 @@ private slots:
         QVERIFY(!state.isLoading());
         QCOMPARE(state.paymentHashes(), expected);
         QCOMPARE(h.store->values().value(QStringLiteral("paymentHashes")), stored);
-        const auto aside = h.store->values().value(NidoScreenState::kUnreadableHashesKey);
+        const auto aside =
+            h.store->values().value(cascalux::game::WalletRecord::kUnreadableHashesKey);
         QCOMPARE(aside, readable ? QString() : stored);
         QVERIFY(h.view.notices.isEmpty());
 
         // A second opening keeps the text aside once, not twice.
         QCoro::waitFor(h.make().loadWalletData());
-        QCOMPARE(h.store->values().value(NidoScreenState::kUnreadableHashesKey), aside);
+        QCOMPARE(h.store->values().value(cascalux::game::WalletRecord::kUnreadableHashesKey),
+                 aside);
     }
 
     void aRecordWithOnlyTheMnemonicIsAWallet() {
@@ -218,7 +220,7 @@ private slots:
             expected.append(QStringLiteral("remove ") + key);
         }
         expected << QStringLiteral("remove paymentHashes")
-                 << QStringLiteral("remove ") + NidoScreenState::kUnreadableHashesKey;
+                 << QStringLiteral("remove ") + cascalux::game::WalletRecord::kUnreadableHashesKey;
         QCOMPARE(h.store->operations(), expected);
         QCOMPARE(h.store->values().keys(), QStringList{QStringLiteral("selectedRpcUrl")});
         QVERIFY(!state.hasWallet());

@@ -1,0 +1,76 @@
+#include "app/screens/nido/nido_dialogs.h"
+
+#include "app/screens/canastas/canastas_screen.h"
+#include "app/screens/nido/confirmar_pago_dialog.h"
+#include "app/screens/nido/ingresar_hash_dialog.h"
+#include "app/screens/nido/opciones_nido_dialog.h"
+#include "app/screens/nido/pago_confirmado_dialog.h"
+#include "app/ui/clipboard.h"
+#include "app/ui/navigation_stack.h"
+#include "app/ui/progress_dialog.h"
+
+namespace cascalux::nido {
+
+namespace {
+
+ui::ProgressDialog* progressDialog(const QWidget* screen, NidoProgress progress) {
+    if (progress == NidoProgress::ProcesandoPago) {
+        auto* dialog = new ui::ProgressDialog(
+            screen, QStringLiteral("⏳ Procesando pago en el contrato...\n\nEspera mientras la red "
+                                   "confirma tu pago. No cierres la aplicación durante este "
+                                   "proceso."));
+        dialog->setBackground(QColor::fromRgba(ui::theme::kBlue));
+        return dialog;
+    }
+    auto* dialog = new ui::ProgressDialog(
+        screen, QStringLiteral("Verificando si hay un Hash no usado disponible..."));
+    dialog->setTitle(QStringLiteral("⏳ Verificando Hash"));
+    return dialog;
+}
+
+} // namespace
+
+NidoDialogs::NidoDialogs(QWidget* screen)
+    : screen_(screen) {
+}
+
+void NidoDialogs::showProgress(NidoProgress progress) {
+    closeProgress();
+    progress_ = progressDialog(screen_, progress);
+    progress_->present();
+}
+
+void NidoDialogs::closeProgress() {
+    if (progress_) {
+        progress_->done(0);
+    }
+    progress_.clear();
+}
+
+QCoro::Task<OpcionNido> NidoDialogs::mostrarOpcionesNido(QString /*nombre*/, bool hayHash) {
+    return (new OpcionesNidoDialog(screen_, hayHash))->elegir();
+}
+
+QCoro::Task<bool> NidoDialogs::confirmarPago(QString nombre, double precioBnb) {
+    return (new ConfirmarPagoDialog(screen_, nombre, precioBnb))->confirmar();
+}
+
+QCoro::Task<std::optional<QString>> NidoDialogs::ingresarHash(QString inicial) {
+    return (new IngresarHashDialog(screen_, inicial))->ingresar();
+}
+
+QCoro::Task<bool> NidoDialogs::mostrarPagoConfirmado(QString paymentHash) {
+    return (new PagoConfirmadoDialog(screen_, paymentHash))->continuar();
+}
+
+void NidoDialogs::copyToClipboard(const QString& text) {
+    ui::copyWithNotice(screen_, text);
+}
+
+void NidoDialogs::abrirCanastas(const canastas::CanastasArgs& args) {
+    if (ui::NavigationStack* stack = ui::NavigationStack::of(screen_)) {
+        stack->push(new canastas::CanastasScreen(args));
+    }
+}
+
+} // namespace cascalux::nido

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/screens/canastas/canastas_args.h"
+#include "app/screens/nido/nido_view.h"
+
+#include <QPointer>
+#include <QString>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QWidget;
+
+namespace cascalux::ui {
+class ProgressDialog;
+} // namespace cascalux::ui
+
+namespace cascalux::nido {
+
+// The nest screen's entry dialogs, progress dialogs, clipboard and way on to the basket screen.
+// Each dialog covers the screen's window; when the window goes away while one is open, the
+// coroutine that asked is never resumed.
+class NidoDialogs {
+public:
+    // The screen (any widget in its window) outlives this object.
+    explicit NidoDialogs(QWidget* screen);
+
+    // Opens the progress dialog, in place of the one on show if any.
+    void showProgress(NidoProgress progress);
+    // Closes the progress dialog on show, if any.
+    void closeProgress();
+    // "Opciones de Entrada"; hayHash chooses its text. The name is not shown.
+    QCoro::Task<OpcionNido> mostrarOpcionesNido(QString nombre, bool hayHash);
+    // "Confirmar Pago" with the display price: true only for "Pagar".
+    QCoro::Task<bool> confirmarPago(QString nombre, double precioBnb);
+    // "Ingresar Hash" filled with the initial text: the trimmed hash once accepted.
+    QCoro::Task<std::optional<QString>> ingresarHash(QString inicial);
+    // "¡Pago Confirmado!" with the shortened hash: true for "Copiar y continuar".
+    QCoro::Task<bool> mostrarPagoConfirmado(QString paymentHash);
+    // Puts the text on the clipboard and says "Copiado al portapapeles".
+    void copyToClipboard(const QString& text);
+    // Pushes the basket screen on the window's navigation stack.
+    void abrirCanastas(const canastas::CanastasArgs& args);
+
+private:
+    QWidget* screen_;
+    QPointer<ui::ProgressDialog> progress_;
+};
+
+} // namespace cascalux::nido

@@ -1,0 +1,44 @@
+#include "app/screens/nido/pago_confirmado_dialog.h"
+
+#include "app/screens/nido/nido_screen_state.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace cascalux::nido {
+
+namespace {
+
+constexpr int kSinCopiar = 0;
+constexpr int kCopiar = 1;
+
+} // namespace
+
+PagoConfirmadoDialog::PagoConfirmadoDialog(const QWidget* anyWidgetInWindow,
+                                           const QString& paymentHash)
+    : ui::Dialog(anyWidgetInWindow) {
+    setObjectName(QStringLiteral("pagoConfirmadoDialog"));
+    setTitle(QStringLiteral("¡Pago Confirmado!"));
+    setTitleColor(ui::theme::kGreen);
+    setDismissable(false);
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QLabel* text =
+        ui::theme::text(QStringLiteral("Tu pago ha sido procesado. Este es tu Hash de entrada:"));
+    text->setObjectName(QStringLiteral("dialogText"));
+    layout->addWidget(text);
+    QLabel* hash = ui::theme::text(NidoScreenState::shortText(paymentHash));
+    hash->setObjectName(QStringLiteral("hashCorto"));
+    hash->setAlignment(Qt::AlignCenter);
+    layout->addWidget(hash);
+    setContent(content);
+    addAction(QStringLiteral("Copiar y continuar"), kCopiar, ui::theme::kWhite);
+    addAction(QStringLiteral("Continuar sin copiar"), kSinCopiar, ui::theme::kGreen);
+}
+
+QCoro::Task<bool> PagoConfirmadoDialog::continuar() {
+    co_return co_await open() == kCopiar;
+}
+
+} // namespace cascalux::nido

@@ -1,0 +1,56 @@
+// The end of the nest screen while its chain reads are on their way: closing the client fails
+// them at once, and nothing of the screen may run afterwards (run under AddressSanitizer).
+#include "app/screens/nido/nido_screen.h"
+#include "app/screens/nido/nido_screen_state.h"
+#include "held_transport.h"
+#include "nido_harness.h"
+#include "tests/app/shown_app_window.h"
+
+#include <QPointer>
+#include <QtTest>
+
+using namespace cascalux;
+using namespace cascalux::nido;
+using namespace cascalux::nido::testing;
+
+class NidoLifetimeTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void closingTheScreenDuringReadsRunsNothingOfIt() {
+        NidoHarness h;
+        h.storeWallet();
+        QPointer<game::testing::HeldTransport> transport;
+        h.dependencies.chainFactory = [&transport](const QString&) {
+            auto held = std::make_shared<game::testing::HeldTransport>();
+            transport = held.get();
+            return std::make_shared<chain::ChainClient>(held);
+        };
+        ShownAppWindow window;
+        auto* screen = new NidoScreen(h.dependencies, &window);
+        screen->show();
+        int changes = 0;
+        connect(&screen->state(), &NidoScreenState::changed, this, [&changes] { ++changes; });
+        // The balance and the first price are both waiting for the node.
+        QTRY_VERIFY(transport && transport->waiting() == 2);
+        const int changesBefore = changes;
+        delete screen;
+        QCOMPARE(changes, changesBefore);
+        QTest::qWait(50);
+    }
+
+    void closingTheStateDuringAWalletWriteKeepsWriting() {
+        NidoHarness h;
+        auto& state = h.make();
+        QCoro::waitFor(state.loadWalletData());
+        state.generateWallet();
+        h.state.reset();
+        // Once started, the five keys are written to the end.
+        QTRY_COMPARE(h.store->values().size() >= 5, true);
+        QVERIFY(h.store->values().contains(QStringLiteral("userIdSignature")));
+        QVERIFY(h.view.notices.isEmpty());
+    }
+};
+
+QTEST_MAIN(NidoLifetimeTest)
+#include "nido_lifetime_test.moc"
