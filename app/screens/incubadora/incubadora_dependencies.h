@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/game/chain_client_factory.h"
+#include "app/screens/incubadora/incubadora_timings.h"
+#include "platform/chain/sleep.h"
+#include "platform/store/preferences.h"
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace cascalux::incubadora {
+
+// Everything the incubator reaches outside itself, so that tests can replace it.
+struct IncubadoraDependencies {
+    // Builds the screen's own chain client on the endpoint URL it was opened with.
+    game::ChainClientFactory chainFactory;
+    std::shared_ptr<store::Preferences> preferences;
+    // The nest screen that replaces every screen when the incubator is left.
+    std::function<QWidget*()> nidoScreen;
+    IncubadoraTimings timings;
+    // The pause between the attempts of a chain read.
+    chain::Sleep sleep = chain::realSleep;
+
+    // The app's chain client, preferences and nest screen.
+    static IncubadoraDependencies forApp();
+};
+
+} // namespace cascalux::incubadora
