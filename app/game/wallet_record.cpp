@@ -162,7 +162,8 @@ QCoro::Task<WalletRecord::LoadResult> WalletRecord::loadRecord(WalletRecord reco
 QCoro::Task<WalletRecord::GenerateResult> WalletRecord::generateRecord(WalletRecord record) {
     const AsyncLock::Guard turn = co_await recordTurns().acquire();
     // A stored recovery phrase is never replaced, even when it could not be shown.
-    if (co_await record.secureStore_->read(kMnemonicKey)) {
+    const std::optional<QString> storedPhrase = co_await record.secureStore_->read(kMnemonicKey);
+    if (storedPhrase) {
         co_return GenerateResult{GenerateOutcome::AlreadyStored, {}};
     }
     if (record.hasMarker()) {

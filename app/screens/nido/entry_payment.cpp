@@ -171,7 +171,8 @@ QCoro::Task<QString> pay(Payment& payment) {
         throw PriceChanged();
     }
     client = payment.client();
-    if (co_await client->getBalance(address) < price) {
+    const Wei balance = co_await client->getBalance(address);
+    if (balance < price) {
         throw PaymentFailure(kBalanceInsuficiente);
     }
     client = payment.client();

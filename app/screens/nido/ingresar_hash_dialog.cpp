@@ -34,7 +34,8 @@ QCoro::Task<std::optional<QString>> IngresarHashDialog::ingresar() {
     const QPointer<IngresarHashDialog> self(this);
     QCoro::Task<int> result = open();
     field_->setFocus(); // the player pastes the hash at once
-    if (co_await std::move(result) != kEntrar || !self) {
+    const int answer = co_await std::move(result);
+    if (answer != kEntrar || !self) {
         co_return std::nullopt;
     }
     co_return self->hash_;
