@@ -8,7 +8,6 @@
 #include "app/screens/nido/nido_entry_flow.h"
 #include "app/screens/nido/nido_view.h"
 #include "app/screens/nido/rpc_registry.h"
-#include "app/screens/nido/rpc_settings.h"
 #include "platform/chain/units.h"
 
 #include <QMap>
@@ -26,7 +25,7 @@ using chain::Wei;
 // view re-renders from the fields. Operations that wait are started and not awaited by their
 // callers, so each one catches and reports its own failures; none of them touches the state
 // once its destructor has begun.
-class NidoScreenState : public QObject, public RpcSettings {
+class NidoScreenState : public QObject {
     Q_OBJECT
 
 public:
@@ -63,16 +62,16 @@ public:
     const QString& contractAddress() const { return dependencies_.contractAddress; }
 
     // Endpoints.
-    const QList<RpcEntry>& rpcList() const override { return registry_.rpcList(); }
-    const std::optional<RpcEntry>& selectedRpc() const override { return registry_.selectedRpc(); }
-    const QString& selectedRpcUrl() const override { return registry_.selectedRpcUrl(); }
+    const QList<RpcEntry>& rpcList() const { return registry_.rpcList(); }
+    const std::optional<RpcEntry>& selectedRpc() const { return registry_.selectedRpc(); }
+    const QString& selectedRpcUrl() const { return registry_.selectedRpcUrl(); }
     qint64 chainId() const { return registry_.chainId(); }
     bool hasChainClient() const { return chainClient_ != nullptr; }
 
-    const QString& rpcUrlText() const override { return rpcUrlText_; }
-    const QString& rpcChainIdText() const override { return rpcChainIdText_; }
-    void setRpcUrlText(const QString& text) override { rpcUrlText_ = text; }
-    void setRpcChainIdText(const QString& text) override { rpcChainIdText_ = text; }
+    const QString& rpcUrlText() const { return rpcUrlText_; }
+    const QString& rpcChainIdText() const { return rpcChainIdText_; }
+    void setRpcUrlText(const QString& text) { rpcUrlText_ = text; }
+    void setRpcChainIdText(const QString& text) { rpcChainIdText_ = text; }
 
     // Wallet operations.
     QCoro::Task<> generateWallet();
@@ -83,10 +82,14 @@ public:
     QCoro::Task<> loadRpcList();
     void saveRpcList() { registry_.saveRpcList(); }
     QCoro::Task<> initializeRpcAndClient();
-    QCoro::Task<> updateRpc(QString url, QString chainId) override;
-    bool guardarNuevoRpc() override;
-    void cancelarNuevoRpc() override;
-    QCoro::Task<> eliminarRpc(int index) override;
+    QCoro::Task<> updateRpc(QString url, QString chainId);
+    // The add dialog's "Guardar": checks the two fields; true when the endpoint was added and
+    // the dialog may close.
+    bool guardarNuevoRpc();
+    // The add dialog's "Cancelar": clears both fields.
+    void cancelarNuevoRpc();
+    // Deletes the added entry at the position after the player confirms.
+    QCoro::Task<> eliminarRpc(int index);
 
     // Entering a nest: forwarded to the entry flow and the payment.
     QCoro::Task<> mostrarOpcionesNido(int nido, QString nombre);
