@@ -6,6 +6,7 @@
 #include "platform/chain/log.h"
 #include "platform/chain/transport.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -89,5 +90,17 @@ private:
 
 // The block range of an eth_getLogs filter.
 std::pair<quint64, quint64> rangeOf(const QJsonObject& filter);
+
+// Topic 0 of the filter a log request (eth_getLogs, eth_newFilter) carries; empty for others.
+inline QString filterTopic0(const QJsonObject& request) {
+    return request.value(QLatin1String("params"))
+        .toArray()
+        .at(0)
+        .toObject()
+        .value(QLatin1String("topics"))
+        .toArray()
+        .at(0)
+        .toString();
+}
 
 } // namespace cascalux::incubadora::testing

@@ -53,14 +53,7 @@ private slots:
         const QString pagoFallido = h.node->contract().pagoFallidoTopic();
         if (stage == Stage::PayoutQuery) {
             h.node->hold = [pagoFallido](const QJsonObject& request) {
-                return request.value(QLatin1String("params"))
-                           .toArray()
-                           .at(0)
-                           .toObject()
-                           .value(QLatin1String("topics"))
-                           .toArray()
-                           .at(0)
-                           .toString() == pagoFallido;
+                return filterTopic0(request) == pagoFallido;
             };
         }
         int changes = 0;

@@ -113,14 +113,7 @@ private slots:
         h.node->participantes = {10};
         const QString topic = h.node->contract().ganadorDeclaradoTopic();
         h.node->hold = [topic](const QJsonObject& request) {
-            return isGetLogs(request) && request.value(QLatin1String("params"))
-                                                 .toArray()
-                                                 .at(0)
-                                                 .toObject()
-                                                 .value(QLatin1String("topics"))
-                                                 .toArray()
-                                                 .at(0)
-                                                 .toString() == topic;
+            return isGetLogs(request) && filterTopic0(request) == topic;
         };
         h.start();
         // The first search waits for the node; meanwhile the filter brings the winner.
