@@ -9,4 +9,9 @@ namespace cascalux::app {
 // Throws std::runtime_error naming the path when the app ships no such file.
 QString readAppAsset(const QString& path);
 
+// The folder of the module that holds the app's code: the app library's folder ("data" beside
+// the program), where the files delivered beside the app lie ("assets/animations/..."). Empty
+// when the system cannot tell.
+QString appModuleDirectory();
+
 } // namespace cascalux::app

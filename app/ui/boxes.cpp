@@ -109,6 +109,20 @@ QPushButton* iconButton(const QString& symbol, const QString& tooltip, const QSt
     return button;
 }
 
+QHBoxLayout* balanceRow(QLabel* balanceLabel, std::function<void()> refresh) {
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    balanceLabel->setObjectName(QStringLiteral("balanceLabel"));
+    balanceLabel->setWordWrap(false);
+    row->addWidget(balanceLabel);
+    QPushButton* button = iconButton(QStringLiteral("🔄"), QStringLiteral("Refrescar Balance"),
+                                     QStringLiteral("refrescarBalanceButton"));
+    QObject::connect(button, &QPushButton::clicked, button, std::move(refresh));
+    row->addWidget(button);
+    row->addStretch();
+    return row;
+}
+
 QPushButton* copyButton(const QString& value) {
     QPushButton* button =
         iconButton(QStringLiteral("📋"), QStringLiteral("Copiar"), QStringLiteral("copyButton"));

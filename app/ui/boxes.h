@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -31,6 +32,10 @@ QLabel* elidedText(const QString& text, int width);
 // A small button showing a symbol, with a tooltip.
 QPushButton* iconButton(const QString& symbol, const QString& tooltip, const QString& objectName,
                         QRgb colour = theme::kYellow);
+
+// The centred balance row of a screen's header: the label (named "balanceLabel", one line) and
+// a "🔄" button (named "refrescarBalanceButton", tooltip "Refrescar Balance") that calls refresh.
+QHBoxLayout* balanceRow(QLabel* balanceLabel, std::function<void()> refresh);
 
 // "📋": copies the value and says so with a notice (copyWithNotice). Named "copyButton".
 QPushButton* copyButton(const QString& value);

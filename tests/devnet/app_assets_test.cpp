@@ -1,5 +1,6 @@
 #include "app/assets/app_assets.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTest>
 #include <stdexcept>
@@ -16,6 +17,11 @@ private slots:
             cascalux::app::readAppAsset(QStringLiteral("assets/contract_abi.json"));
         QVERIFY(shipped.contains(QStringLiteral("\"entrarCanasta\"")));
         QCOMPARE(shipped, QString::fromUtf8(onDisk.readAll()));
+    }
+
+    // In a test the app's code lies in the test program itself.
+    void moduleDirectoryIsTheFolderOfTheAppsCode() {
+        QCOMPARE(cascalux::app::appModuleDirectory(), QCoreApplication::applicationDirPath());
     }
 
     void missingAssetNamesItsPath() {

@@ -1,99 +1,37 @@
 #include "app/screens/incubadora/incubadora.h"
 
+#include "app/screens/incubadora/incubadora_blocks.h"
+#include "app/screens/incubadora/incubadora_overlay.h"
 #include "app/screens/incubadora/incubadora_state.h"
-#include "app/screens/incubadora/payout_message.h"
-#include "app/screens/nido/nido_screen_state.h"
+#include "app/ui/app_bar.h"
 #include "app/ui/content_column.h"
+#include "app/ui/lottie_view.h"
 #include "app/ui/navigation_stack.h"
 #include "app/ui/scroll_page.h"
 #include "app/ui/theme.h"
 
+#include <QDir>
 #include <QLabel>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace cascalux::incubadora {
 
 namespace {
 
-QString numberText(const BigInt& number) {
-    return QString::fromStdString(number.str());
-}
+constexpr int kBlockSpacing = 16;
 
-QString shortAddress(const QString& address) {
-    return nido::NidoScreenState::shortText(address);
-}
-
-QStringList mainBlock(const IncubadoraState& state) {
-    if (state.faseEnviandoHuevos()) {
-        return {QStringLiteral("⏱️ Cargando huevos en la incubadora: ") +
-                    formatDurationHMS(state.tiempoRestante()),
-                QStringLiteral("Sorteo seguro, íntegro e inmutable con el Sistema VRF de un "
-                               "Oráculo. Revisa el contrato en la blockchain.")};
-    }
-    if (state.faseAbriendoHuevo()) {
-        return {QStringLiteral("🕵️ Buscando huevo ganador: ") +
-                formatDurationHMS(state.tiempoRestante())};
-    }
-    if (state.mostrarGanador()) {
-        return {QStringLiteral("🙏 ¡Gracias por participar!")};
-    }
-    if (!state.temporizadoresFinalizados() || state.ganadorRecibido()) {
-        QStringList lines{QStringLiteral("Participantes ") + numberText(state.participantes()) +
-                          QStringLiteral("/10")};
-        if (state.segundosProximaActualizacion() > 0 && state.pollingActivo()) {
-            lines.append(QStringLiteral("Próxima actualización en %1s")
-                             .arg(state.segundosProximaActualizacion()));
-        }
-        return lines;
-    }
-    return {QStringLiteral("⏳ Esperando evento del ganador..."),
-            QStringLiteral("La blockchain todavía no ha reflejado el evento en el nodo.")};
-}
-
-QStringList statusBlock(const IncubadoraState& state) {
-    if (!state.sorteoIniciado() || state.mostrarGanador()) {
-        return {};
-    }
-    if (state.ganadorRecibido() && state.numeroGanador() > 0 &&
-        !state.direccionGanador().isEmpty()) {
-        return {QStringLiteral("El ganador fue el Nº ") + numberText(state.numeroGanador()),
-                shortAddress(state.direccionGanador())};
-    }
-    return {QStringLiteral("⏳ Esperando evento del ganador...")};
-}
-
-QStringList payoutBlock(const IncubadoraState& state) {
-    const std::optional<PayoutMessage> message = payoutMessage(state.pagos());
-    if (!message) {
-        return {};
-    }
-    return {message->title, message->text};
-}
-
-QStringList cardBlock(const IncubadoraState& state) {
-    if (!state.mostrarGanador()) {
-        return {QStringLiteral("🎯 TU NÚMERO"), QString::number(state.miNumero())};
-    }
-    return {QStringLiteral("🏆 GANADOR"),
-            numberText(state.numeroGanador()),
-            shortAddress(state.direccionGanador()),
-            QStringLiteral("¡FELICIDADES!"),
-            QStringLiteral("🧹 Limpiando incubadora..."),
-            QStringLiteral("Saliendo en %1 segundos").arg(state.segundosSalida())};
+QLabel* subtitle(const IncubadoraArgs& args) {
+    QLabel* label = ui::theme::text(
+        QStringLiteral("Nido %1 - Canasta %2").arg(args.nidoId).arg(args.canastaId));
+    label->setObjectName(QStringLiteral("subtitulo"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(label->styleSheet() +
+                         QStringLiteral("font-weight: bold; font-size: 12pt;"));
+    return label;
 }
 
 } // namespace
-
-QString formatDurationHMS(std::chrono::seconds duration) {
-    const qint64 total = duration.count();
-    return QStringLiteral("%1:%2")
-        .arg((total / 60) % 60, 2, 10, QLatin1Char('0'))
-        .arg(total % 60, 2, 10, QLatin1Char('0'));
-}
-
-QStringList incubadoraLines(const IncubadoraState& state) {
-    return mainBlock(state) + statusBlock(state) + payoutBlock(state) + cardBlock(state);
-}
 
 Incubadora::Incubadora(IncubadoraArgs args, QWidget* parent)
     : Incubadora(std::move(args), IncubadoraDependencies::forApp(), parent) {
@@ -102,22 +40,21 @@ Incubadora::Incubadora(IncubadoraArgs args, QWidget* parent)
 Incubadora::Incubadora(IncubadoraArgs args, IncubadoraDependencies dependencies, QWidget* parent)
     : QWidget(parent)
     , nidoScreen_(dependencies.nidoScreen)
-    , lines_(ui::theme::text(QString())) {
+    , assetsDirectory_(dependencies.assetsDirectory)
+    , dialogs_(this)
+    , page_(new ui::ScrollPage) {
     setObjectName(QStringLiteral("incubadora"));
+    auto* appBar = new ui::AppBar(QStringLiteral("🥚 Cascalux 🥚"));
+    appBar->setBottom(subtitle(args));
+    appBar->setMinimumHeight(96);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(ui::theme::heading(QStringLiteral("🥚 Cascalux 🥚")));
-    auto* subtitle = ui::theme::text(
-        QStringLiteral("Nido %1 - Canasta %2").arg(args.nidoId).arg(args.canastaId));
-    subtitle->setAlignment(Qt::AlignCenter);
-    layout->addWidget(subtitle);
-    auto* page = new ui::ScrollPage(this);
-    lines_->setObjectName(QStringLiteral("incubadoraLines"));
-    lines_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    page->column()->add(lines_);
-    layout->addWidget(page, 1);
+    layout->setSpacing(0);
+    layout->addWidget(appBar);
+    layout->addWidget(page_, 1);
 
     state_ = std::make_unique<IncubadoraState>(std::move(args), *this, std::move(dependencies));
+    overlay_ = new IncubadoraOverlay(page_, *state_);
     connect(state_.get(), &IncubadoraState::changed, this, &Incubadora::render);
     state_->start();
     render();
@@ -134,8 +71,59 @@ void Incubadora::volverAlNido() {
     }
 }
 
+bool Incubadora::allowBack() {
+    preguntarSalida();
+    return false;
+}
+
+QCoro::Task<> Incubadora::preguntarSalida() {
+    const QPointer<Incubadora> self(this);
+    const bool salir = co_await dialogs_.confirmarSalida();
+    // A dialog closed because the screen went answers false.
+    if (self && salir) {
+        volverAlNido();
+    }
+}
+
 void Incubadora::render() {
-    lines_->setText(incubadoraLines(*state_).join(u'\n'));
+    QScrollBar* scroll = page_->verticalScrollBar();
+    const int position = scroll->value();
+    // The animation on show is taken out of the blocks that go, so it plays on without a break.
+    if (animacion_) {
+        animacion_->setParent(nullptr);
+    }
+    ui::ContentColumn* column = page_->column();
+    column->clear();
+    const IncubadoraBlockActions actions{
+        [this](const QString& assetPath) { return animacion(assetPath); },
+        [this] {
+            dialogs_.mostrarInformacion();
+        }};
+    const QList<QWidget*> blocks = buildIncubadoraBlocks(*state_, actions);
+    for (QWidget* block : blocks) {
+        if (block != blocks.first()) {
+            column->addSpacing(kBlockSpacing);
+        }
+        column->add(block);
+        // Shown now rather than on the next turn of the event loop: no frame without the list.
+        block->show();
+    }
+    // No phase runs any more: its animation goes.
+    if (animacion_ && animacion_->parent() == nullptr) {
+        delete animacion_;
+    }
+    scroll->setValue(position);
+    overlay_->render();
+}
+
+QWidget* Incubadora::animacion(const QString& assetPath) {
+    const QString file = QDir(assetsDirectory_).filePath(assetPath);
+    if (!animacion_ || animacion_->filePath() != file) {
+        delete animacion_;
+        animacion_ = new ui::LottieView(file);
+        animacion_->setFixedSize(ui::LottieView::kBoxSize, ui::LottieView::kBoxSize);
+    }
+    return animacion_;
 }
 
 } // namespace cascalux::incubadora

@@ -2,24 +2,31 @@
 
 #include "app/screens/incubadora/incubadora_args.h"
 #include "app/screens/incubadora/incubadora_dependencies.h"
+#include "app/screens/incubadora/incubadora_dialogs.h"
 #include "app/screens/incubadora/incubadora_view.h"
+#include "app/ui/back_interceptor.h"
 
-#include <QStringList>
+#include <QPointer>
 #include <QWidget>
-#include <chrono>
 #include <functional>
 #include <memory>
 
-class QLabel;
+namespace cascalux::ui {
+class LottieView;
+class ScrollPage;
+} // namespace cascalux::ui
 
 namespace cascalux::incubadora {
 
+class IncubadoraOverlay;
 class IncubadoraState;
 
 // The incubator screen: follows the basket's draw from the player's entry to the winner and
-// the payouts, then leaves for a new nest screen. For now a plain view: the title and the
-// state's lines as text.
-class Incubadora : public QWidget, public IncubadoraView {
+// the payouts, then leaves for a new nest screen. Under its two-line top bar one scrolling list
+// is rebuilt from the state after every change (the scroll position and the running phase
+// animation stay); the "¡Ya estás participando!" overlay lies over it while the state asks.
+// Every back request asks "¿Quieres salir?" first.
+class Incubadora : public QWidget, public IncubadoraView, public ui::BackInterceptor {
     Q_OBJECT
 
 public:
@@ -32,19 +39,22 @@ public:
     IncubadoraState& state() const { return *state_; }
 
     void volverAlNido() override;
+    // Keeps the screen and asks whether to leave; only "Salir" leaves.
+    bool allowBack() override;
 
 private:
     void render();
+    // The running phase's animation: the one on show when it is the same file.
+    QWidget* animacion(const QString& assetPath);
+    QCoro::Task<> preguntarSalida();
 
     std::function<QWidget*()> nidoScreen_;
+    QString assetsDirectory_;
+    IncubadoraDialogs dialogs_;
     std::unique_ptr<IncubadoraState> state_;
-    QLabel* lines_;
+    ui::ScrollPage* page_;
+    IncubadoraOverlay* overlay_ = nullptr;
+    QPointer<ui::LottieView> animacion_;
 };
-
-// The screen's lines for the state, top to bottom: the main block, the draw's status, the
-// payout message, then the player's card or the winner card with the exit countdown.
-QStringList incubadoraLines(const IncubadoraState& state);
-// Minutes and seconds, two digits each: 01:00 down to 00:01.
-QString formatDurationHMS(std::chrono::seconds duration);
 
 } // namespace cascalux::incubadora

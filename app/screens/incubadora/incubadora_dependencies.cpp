@@ -1,5 +1,6 @@
 #include "app/screens/incubadora/incubadora_dependencies.h"
 
+#include "app/assets/app_assets.h"
 #include "app/screens/nido/nido_screen.h"
 #include "platform/store/settings_preferences.h"
 
@@ -12,6 +13,7 @@ IncubadoraDependencies IncubadoraDependencies::forApp() {
     dependencies.nidoScreen = [] {
         return new nido::NidoScreen();
     };
+    dependencies.assetsDirectory = app::appModuleDirectory();
     return dependencies;
 }
 

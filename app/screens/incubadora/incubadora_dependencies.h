@@ -5,6 +5,7 @@
 #include "platform/chain/sleep.h"
 #include "platform/store/preferences.h"
 
+#include <QString>
 #include <functional>
 #include <memory>
 
@@ -20,10 +21,12 @@ struct IncubadoraDependencies {
     // The nest screen that replaces every screen when the incubator is left.
     std::function<QWidget*()> nidoScreen;
     IncubadoraTimings timings;
+    // The folder that holds the files delivered beside the app ("assets/animations/...").
+    QString assetsDirectory;
     // The pause between the attempts of a chain read.
     chain::Sleep sleep = chain::realSleep;
 
-    // The app's chain client, preferences and nest screen.
+    // The app's chain client, preferences, nest screen and the app library's folder.
     static IncubadoraDependencies forApp();
 };
 

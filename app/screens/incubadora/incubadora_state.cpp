@@ -101,6 +101,32 @@ void IncubadoraState::cargarPreferenciaMensaje() {
     }
 }
 
+QCoro::Task<> IncubadoraState::guardarPreferenciaMensaje(bool noMostrar) {
+    dependencies_.preferences->setBool(kNoMostrarMensajeKey, noMostrar);
+    co_return;
+}
+
+void IncubadoraState::setNoMostrarMarcado(bool marcado) {
+    noMostrarMarcado_ = marcado;
+    rebuild();
+}
+
+QCoro::Task<> IncubadoraState::entendido() {
+    const auto alive = lifetime_.guard();
+    try {
+        co_await guardarPreferenciaMensaje(noMostrarMarcado_);
+    } catch (...) {
+        diagnostic(QStringLiteral("No se pudo guardar la preferencia del mensaje: ") +
+                   failureText(std::current_exception()));
+        co_return;
+    }
+    if (!alive) {
+        co_return;
+    }
+    mostrarMensaje_ = false;
+    rebuild();
+}
+
 bool IncubadoraState::initContract() {
     try {
         contract_.emplace(args_.abiJson, args_.contractAddress);

@@ -57,11 +57,19 @@ public:
     bool pagosConsultados() const { return pagosConsultados_; }
     // pagoGanadorFallido, soyGanador, miPagoFallido and reembolsoRecibido.
     const PagosDelSorteo& pagos() const { return pagos_; }
+    // A winner is registered with a number above 0 and an address.
+    bool ganadorCompleto() const;
 
     // What the winner detection shares.
     const std::shared_ptr<chain::ChainClient>& ethClient() const { return ethClient_; }
     const std::optional<game::GameContract>& contract() const { return contract_; }
     const IncubadoraTimings& timings() const { return dependencies_.timings; }
+
+    // The overlay's "No volver a mostrar" box: only the field changes.
+    void setNoMostrarMarcado(bool marcado);
+    // The overlay's "Entendido": stores the box's choice, then hides the overlay if the screen
+    // is still there. A failed write keeps the overlay shown.
+    QCoro::Task<> entendido();
 
     // Records the winner and starts the payout query; shows the winner at once when both phases
     // are over, else at their end. Ignored once clean-up has begun.
@@ -88,6 +96,8 @@ private:
     void rebuild();
 
     void cargarPreferenciaMensaje();
+    // Writes the choice, true or false alike; throws when the store cannot take it.
+    QCoro::Task<> guardarPreferenciaMensaje(bool noMostrar);
     bool initContract();
     QCoro::Task<> continuarInicio();
 
@@ -109,7 +119,6 @@ private:
     void iniciarFaseAbriendoHuevo();
     void faseTick();
     void finalizarTemporizadores();
-    bool ganadorCompleto() const;
     void mostrarGanadorYLimpiar();
     void iniciarLimpieza();
     void salidaTick();

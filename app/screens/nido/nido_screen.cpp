@@ -1,5 +1,6 @@
 #include "app/screens/nido/nido_screen.h"
 
+#include "app/game/short_text.h"
 #include "app/resources/reglas_juego/reglas_juego_dialog.h"
 #include "app/screens/nido/nido_screen_state.h"
 #include "app/screens/nido/nido_sections.h"
@@ -46,13 +47,6 @@ QPushButton* filled(const QString& text, const QString& objectName) {
 
 } // namespace
 
-QString balanceText(const std::optional<double>& balanceBnb) {
-    if (!balanceBnb) {
-        return QStringLiteral("Balance: --");
-    }
-    return QStringLiteral("Balance: %1 BNB").arg(*balanceBnb, 0, 'f', 4);
-}
-
 QString nidoButtonText(const QString& name, double priceBnb) {
     return QStringLiteral("%1 (%2 BNB)").arg(name).arg(priceBnb, 0, 'f', 3);
 }
@@ -79,17 +73,7 @@ NidoScreen::NidoScreen(NidoDependencies dependencies, QWidget* parent)
 
     // The app bar's lower block: the balance row and the contract row.
     auto* block = new QVBoxLayout(appBarBlock_);
-    auto* balanceRow = new QHBoxLayout;
-    balanceRow->addStretch();
-    balanceLabel_->setObjectName(QStringLiteral("balanceLabel"));
-    balanceLabel_->setWordWrap(false);
-    balanceRow->addWidget(balanceLabel_);
-    QPushButton* refresh = ui::iconButton(QStringLiteral("🔄"), QStringLiteral("Refrescar Balance"),
-                                          QStringLiteral("refrescarBalanceButton"));
-    connect(refresh, &QPushButton::clicked, this, [this] { state_->fetchBalance(); });
-    balanceRow->addWidget(refresh);
-    balanceRow->addStretch();
-    block->addLayout(balanceRow);
+    block->addLayout(ui::balanceRow(balanceLabel_, [this] { state_->fetchBalance(); }));
     auto* contractRow = new QHBoxLayout;
     contractRow->addStretch();
     contractLabel_->setObjectName(QStringLiteral("contractLabel"));
@@ -248,7 +232,7 @@ void NidoScreen::renderAppBar() {
     appBarBlock_->setVisible(state_->publicAddress().has_value());
     balanceLabel_->setText(balanceText(state_->balanceBnb()));
     contractLabel_->setText(QStringLiteral("Contrato: ") +
-                            NidoScreenState::shortText(state_->contractAddress()));
+                            game::shortText(state_->contractAddress()));
 }
 
 QWidget* NidoScreen::buildBody() {

@@ -423,11 +423,4 @@ Wei NidoScreenState::precioNidoMostrado(int nido) const {
     return preciosWei_.value(nido, Wei(0));
 }
 
-QString NidoScreenState::shortText(const QString& text) {
-    if (text.size() <= 10) {
-        return text;
-    }
-    return text.left(6) + QStringLiteral("...") + text.right(4);
-}
-
 } // namespace cascalux::nido

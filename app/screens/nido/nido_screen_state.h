@@ -116,9 +116,6 @@ public:
     // The price shown on the nest's button, in wei: what the player confirms.
     Wei precioNidoMostrado(int nido) const;
 
-    // The shortened form of a long hexadecimal text: first 6, "...", last 4.
-    static QString shortText(const QString& text);
-
 signals:
     void changed();
 

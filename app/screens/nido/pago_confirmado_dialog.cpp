@@ -1,6 +1,6 @@
 #include "app/screens/nido/pago_confirmado_dialog.h"
 
-#include "app/screens/nido/nido_screen_state.h"
+#include "app/game/short_text.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -28,7 +28,7 @@ PagoConfirmadoDialog::PagoConfirmadoDialog(const QWidget* anyWidgetInWindow,
         ui::theme::text(QStringLiteral("Tu pago ha sido procesado. Este es tu Hash de entrada:"));
     text->setObjectName(QStringLiteral("dialogText"));
     layout->addWidget(text);
-    QLabel* hash = ui::theme::text(NidoScreenState::shortText(paymentHash));
+    QLabel* hash = ui::theme::text(game::shortText(paymentHash));
     hash->setObjectName(QStringLiteral("hashCorto"));
     hash->setAlignment(Qt::AlignCenter);
     layout->addWidget(hash);

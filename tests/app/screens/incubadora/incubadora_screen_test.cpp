@@ -1,12 +1,8 @@
-// The plain incubator view on a fake node: what it shows while the basket fills, during the
-// phases and at the end, and how it leaves for a new nest screen.
-#include "app/screens/incubadora/incubadora.h"
-#include "app/screens/incubadora/incubadora_state.h"
-#include "app/ui/navigation_stack.h"
-#include "incubadora_harness.h"
+// The incubator screen on a fake node: what it shows while the basket fills, during the phases
+// and at the end, and how it leaves for a new nest screen.
+#include "app/screens/incubadora/incubadora_blocks.h"
+#include "incubadora_screen_fixture.h"
 
-#include <QLabel>
-#include <QPointer>
 #include <QtTest>
 
 using namespace cascalux;
@@ -18,7 +14,7 @@ Q_DECLARE_METATYPE(std::optional<bool>)
 namespace {
 
 QStringList shownLines(const QWidget* screen) {
-    return screen->findChild<QLabel*>(QStringLiteral("incubadoraLines"))->text().split(u'\n');
+    return shownList(screen).texts;
 }
 
 } // namespace
@@ -63,19 +59,12 @@ private slots:
     }
 
     void aWholeDrawEndsOnANewNestScreen() {
-        IncubadoraHarness h;
+        IncubadoraScreenFixture f;
+        IncubadoraHarness& h = f.h;
         h.node->participantes = {5, 10};
         const QString winner = QStringLiteral("0x1234567890abcdef1234567890abcdef12345678");
         h.node->logs = {h.node->ganadorLog(3, 8, winner, 17, 60)};
-        h.dependencies.nidoScreen = [] {
-            auto* nest = new QWidget;
-            nest->setObjectName(QStringLiteral("nuevoNido"));
-            return nest;
-        };
-        ui::NavigationStack stack;
-        stack.push(new QWidget);
-        QPointer<Incubadora> screen = new Incubadora(h.args, h.dependencies, nullptr);
-        stack.push(screen);
+        const QPointer<Incubadora> screen = &f.open();
 
         QTRY_VERIFY_WITH_TIMEOUT(shownLines(screen).contains(QStringLiteral("Participantes 5/10")),
                                  10000);
@@ -85,7 +74,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(screen->state().faseEnviandoHuevos(), 10000);
         QVERIFY(QRegularExpression(
                     QStringLiteral("^⏱️ Cargando huevos en la incubadora: 0[01]:\\d\\d$"))
-                    .match(shownLines(screen).first())
+                    .match(screen->findChild<QLabel*>(QStringLiteral("tituloFase"))->text())
                     .hasMatch());
 
         QTRY_VERIFY_WITH_TIMEOUT(screen->state().limpiando(), 10000);
@@ -101,8 +90,8 @@ private slots:
 
         // Every screen below goes too, the basket screen included.
         QTRY_VERIFY_WITH_TIMEOUT(screen.isNull(), 10000);
-        QCOMPARE(stack.depth(), 1);
-        QCOMPARE(stack.top()->objectName(), QStringLiteral("nuevoNido"));
+        QCOMPARE(f.stack->depth(), 1);
+        QCOMPARE(f.stack->top()->objectName(), QStringLiteral("nuevoNido"));
     }
 };
 

@@ -140,25 +140,6 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(h.chain->balanceReads.size(), reads);
     }
-
-    void shortText_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("10") << "0123456789"
-                            << "0123456789";
-        QTest::newRow("11") << "0123456789a"
-                            << "012345...789a";
-        QTest::newRow("contract") << "0xe7f1725e7734ce288f8367e1bb143e90bb3f0512"
-                                  << "0xe7f1...0512";
-        QTest::newRow("empty") << ""
-                               << "";
-    }
-
-    void shortText() {
-        QFETCH(QString, text);
-        QFETCH(QString, expected);
-        QCOMPARE(NidoScreenState::shortText(text), expected);
-    }
 };
 
 QTEST_GUILESS_MAIN(NidoBalanceTest)
