@@ -9,15 +9,15 @@ FailureTable::FailureTable(QList<FailureRow> rows, std::optional<QString> fallba
     , fallback_(std::move(fallback)) {
 }
 
-std::optional<QString> FailureTable::classify(const QString& failureText) const {
+bool containsNeedle(const QString& failureText, const QStringList& needles) {
     const QString text = failureText.toLower();
-    for (const FailureRow& row : rows_) {
-        const bool matches =
-            std::any_of(row.needles.cbegin(), row.needles.cend(),
-                        [&text](const QString& needle) { return text.contains(needle.toLower()); });
-        if (matches) {
-            return row.message;
-        }
+    return std::any_of(needles.cbegin(), needles.cend(),
+                       [&text](const QString& needle) { return text.contains(needle.toLower()); });
+}
+
+std::optional<QString> FailureTable::classify(const QString& failureText) const {
+    if (const FailureRow* row = firstMatchingRow(rows_, failureText)) {
+        return row->message;
     }
     return fallback_;
 }

@@ -7,6 +7,21 @@
 
 namespace cascalux::game {
 
+// True when the failure's text contains one of the needles, both compared in lower case.
+bool containsNeedle(const QString& failureText, const QStringList& needles);
+
+// The first of the rows (any type with a QStringList `needles`) whose needles the failure's text
+// contains, or nullptr. Flows whose rows carry more than a message keep them in their own type.
+template <typename Row>
+const Row* firstMatchingRow(const QList<Row>& rows, const QString& failureText) {
+    for (const Row& row : rows) {
+        if (containsNeedle(failureText, row.needles)) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
 // One row of a failure table: when a failure's text contains any of the needles, the player is
 // told the message.
 struct FailureRow {

@@ -1,5 +1,6 @@
 #include "app/game/game_contract.h"
 
+#include "platform/chain/abi_codec.h"
 #include "platform/chain/chain_error.h"
 
 namespace cascalux::game {
@@ -24,6 +25,14 @@ QList<T> eventsOf(const QList<std::pair<chain::DecodedLog, chain::Log>>& decoded
     return events;
 }
 
+// The first of a read's outputs.
+AbiValue firstOf(const AbiValue::List& outputs, const QString& function) {
+    if (outputs.empty()) {
+        throw chain::ChainError::badResponse(function + QStringLiteral(" returned nothing"));
+    }
+    return outputs.front();
+}
+
 } // namespace
 
 GameContract::GameContract(const QString& abiJson, const QString& address)
@@ -34,10 +43,7 @@ QCoro::Task<AbiValue> GameContract::firstOutput(chain::ChainClient& client, cons
                                                 const AbiValue::List& arguments,
                                                 chain::TimeLimit limit) const {
     const AbiValue::List outputs = co_await contract_.call(client, function, arguments, limit);
-    if (outputs.empty()) {
-        throw chain::ChainError::badResponse(function + QStringLiteral(" returned nothing"));
-    }
-    co_return outputs.front();
+    co_return firstOf(outputs, function);
 }
 
 QCoro::Task<Wei> GameContract::precioNido(chain::ChainClient& client, int nido,
@@ -82,6 +88,20 @@ QCoro::Task<BigInt> GameContract::jugadoresEnCanasta(chain::ChainClient& client,
     const AbiValue output =
         co_await firstOutput(client, QStringLiteral("jugadoresEnCanasta"), arguments, limit);
     co_return output.toInt();
+}
+
+QCoro::Task<std::optional<BigInt>>
+GameContract::jugadoresEnCanastaIfAny(chain::ChainClient& client, int nido, int canasta,
+                                      chain::TimeLimit limit) const {
+    const QString function = QStringLiteral("jugadoresEnCanasta");
+    const QList<chain::AbiType> outputTypes = contract_.abi().function(function).outputTypes();
+    const AbiValue::List arguments{AbiValue(nido), AbiValue(canasta)};
+    const QByteArray data = contract_.encodeCall(function, arguments);
+    const QByteArray output = co_await client.call(address(), data, limit);
+    if (output.isEmpty()) {
+        co_return std::nullopt;
+    }
+    co_return firstOf(chain::AbiCodec::decode(outputTypes, output), function).toInt();
 }
 
 QCoro::Task<BigInt> GameContract::numeroDeJugador(chain::ChainClient& client,

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QStringList>
+#include <optional>
 
 namespace cascalux::game {
 
@@ -33,6 +34,10 @@ public:
                                               chain::TimeLimit limit = {}) const;
     QCoro::Task<BigInt> jugadoresEnCanasta(chain::ChainClient& client, int nido, int canasta,
                                            chain::TimeLimit limit = {}) const;
+    // The same read, or nothing when the node's answer carries no output at all ("0x").
+    QCoro::Task<std::optional<BigInt>> jugadoresEnCanastaIfAny(chain::ChainClient& client, int nido,
+                                                               int canasta,
+                                                               chain::TimeLimit limit = {}) const;
     QCoro::Task<BigInt> numeroDeJugador(chain::ChainClient& client, const QString& jugador,
                                         int nido, int canasta, chain::TimeLimit limit = {}) const;
 

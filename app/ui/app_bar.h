@@ -20,6 +20,7 @@ public:
     void setBottom(QWidget* bottom);
     QWidget* bottom() const { return bottom_; }
     QPushButton* backButton() const { return back_; }
+    QLabel* titleLabel() const { return title_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

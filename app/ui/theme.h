@@ -24,6 +24,8 @@ inline constexpr QRgb kGrey = 0xFF9E9E9E;
 // The background of the dialogs that the screens want blue: dark enough for white text and
 // yellow titles to stay readable.
 inline constexpr QRgb kBlue = 0xFF0D47A1;
+// The lighter "accent" blue of a few dialogs, still dark enough for white text.
+inline constexpr QRgb kLightBlue = 0xFF0277BD;
 
 QPalette palette();
 QString styleSheet();

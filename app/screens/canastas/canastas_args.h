@@ -15,6 +15,8 @@ struct CanastasArgs {
     QString userIdSignature;
     QString paymentHash;
     qint64 chainId = 0;
+
+    friend bool operator==(const CanastasArgs&, const CanastasArgs&) = default;
 };
 
 } // namespace cascalux::canastas

@@ -1,55 +1,173 @@
 #include "app/screens/canastas/canastas_screen.h"
 
+#include "app/game/balance_text.h"
+#include "app/screens/canastas/bienvenida_overlay.h"
+#include "app/screens/canastas/canastas_grid.h"
+#include "app/screens/canastas/canastas_screen_state.h"
+#include "app/screens/canastas/canastas_style.h"
+#include "app/screens/canastas/canastas_texts.h"
 #include "app/ui/app_bar.h"
 #include "app/ui/boxes.h"
 #include "app/ui/content_column.h"
+#include "app/ui/footer/footer.h"
+#include "app/ui/navigation_stack.h"
 #include "app/ui/scroll_page.h"
+#include "app/ui/theme.h"
 
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 namespace cascalux::canastas {
 
 namespace {
 
-constexpr int kAbiHeight = 120;
+constexpr int kTitleSize = 26;
+constexpr int kSubtitleSize = 18;
+constexpr int kPageTextSize = 14;
 
-// The ABI text is long: a small read-only box that scrolls shows it whole.
-QWidget* abiView(const QString& abiJson) {
-    auto* view = new QPlainTextEdit(abiJson);
-    view->setReadOnly(true);
-    view->setFixedHeight(kAbiHeight);
-    return view;
+QLabel* pageText(const QString& text) {
+    QLabel* label = ui::fixedText(text);
+    label->setStyleSheet(labelStyle(ui::theme::kWhite, kPageTextSize));
+    return label;
 }
 
 } // namespace
 
 CanastasScreen::CanastasScreen(CanastasArgs args, QWidget* parent)
-    : QWidget(parent)
-    , args_(std::move(args)) {
-    setObjectName(QStringLiteral("canastasScreen"));
-    auto* page = new ui::ScrollPage;
-    const auto addValue = [page](const QString& name, QWidget* value) {
-        page->column()->add(ui::fixedText(name + QStringLiteral(":"), ui::theme::kYellow));
-        value->setObjectName(name);
-        page->column()->add(value);
-    };
-    addValue(QStringLiteral("rpcUrl"), ui::valueText(args_.rpcUrl));
-    addValue(QStringLiteral("contractAddress"), ui::valueText(args_.contractAddress));
-    addValue(QStringLiteral("abiJson"), abiView(args_.abiJson));
-    addValue(QStringLiteral("publicAddress"), ui::valueText(args_.publicAddress));
-    addValue(QStringLiteral("nidoId"), ui::valueText(QString::number(args_.nidoId)));
-    addValue(QStringLiteral("userId"), ui::valueText(args_.userId));
-    addValue(QStringLiteral("userIdSignature"), ui::valueText(args_.userIdSignature));
-    addValue(QStringLiteral("paymentHash"), ui::valueText(args_.paymentHash));
-    addValue(QStringLiteral("chainId"), ui::valueText(QString::number(args_.chainId)));
+    : CanastasScreen(std::move(args), CanastasDependencies::forApp(), parent) {
+}
 
+CanastasScreen::CanastasScreen(CanastasArgs args, CanastasDependencies dependencies,
+                               QWidget* parent)
+    : QWidget(parent)
+    , dialogs_(this)
+    , state_(
+          std::make_unique<CanastasScreenState>(std::move(args), *this, std::move(dependencies))) {
+    setObjectName(QStringLiteral("canastasScreen"));
+    base_ = new QWidget(this);
+    auto* baseLayout = new QVBoxLayout(base_);
+    baseLayout->setContentsMargins(0, 0, 0, 0);
+    baseLayout->setSpacing(0);
+    baseLayout->addWidget(buildHeader());
+    baseLayout->addWidget(buildPage(), 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(new ui::AppBar(QStringLiteral("Lista de Canastas")));
-    layout->addWidget(page, 1);
+    layout->addWidget(base_);
+
+    bienvenida_ = new BienvenidaOverlay(this);
+    connect(bienvenida_, &BienvenidaOverlay::marcadoClicked, this,
+            [this](bool marcado) { state_->setNoMostrarMarcado(marcado); });
+    connect(bienvenida_, &BienvenidaOverlay::entendidoClicked, this,
+            [this] { state_->entendido(); });
+
+    // What start sets at once shows in the one render below, and what comes later through
+    // changed.
+    state_->start();
+    connect(state_.get(), &CanastasScreenState::changed, this, &CanastasScreen::render);
+    render();
+}
+
+CanastasScreen::~CanastasScreen() {
+    lifetime_.end();
+    // The state ends while the view is still whole, and nothing it signals on its way out
+    // reaches the view. A notice lives on the window: it goes with the screen.
+    disconnect(state_.get(), nullptr, this, nullptr);
+    state_.reset();
+    dialogs_.closeNotice();
+}
+
+const CanastasArgs& CanastasScreen::args() const {
+    return state_->args();
+}
+
+QWidget* CanastasScreen::buildHeader() {
+    auto* appBar = new ui::AppBar(texts::kTitulo);
+    appBar->titleLabel()->setStyleSheet(labelStyle(ui::theme::kYellow, kTitleSize, true));
+
+    auto* block = new QWidget;
+    auto* layout = new QVBoxLayout(block);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    QLabel* subtitle = ui::fixedText(texts::kSubtitulo);
+    subtitle->setObjectName(QStringLiteral("subtitulo"));
+    subtitle->setAlignment(Qt::AlignCenter);
+    subtitle->setStyleSheet(labelStyle(ui::theme::kWhite, kSubtitleSize));
+    layout->addWidget(subtitle);
+
+    balanceLabel_ = ui::theme::text(QString());
+    layout->addLayout(ui::balanceRow(balanceLabel_, [this] { state_->fetchBalance(); }));
+    appBar->setBottom(block);
+    return appBar;
+}
+
+QWidget* CanastasScreen::buildPage() {
+    auto* page = new ui::ScrollPage;
+    ui::ContentColumn* column = page->column();
+    QLabel* nota = pageText(texts::kNota);
+    nota->setObjectName(QStringLiteral("nota"));
+    nota->setAlignment(Qt::AlignJustify);
+    column->add(nota);
+    QLabel* instrucciones = pageText(texts::kInstrucciones);
+    instrucciones->setObjectName(QStringLiteral("instrucciones"));
+    column->add(instrucciones);
+    grid_ = new CanastasGrid;
+    // The entry runs on its own and reports its own failures.
+    connect(grid_, &CanastasGrid::tapped, this,
+            [this](int canasta) { state_->entrarCanasta(canasta); });
+    column->add(grid_);
+    column->add(new ui::Footer);
+    return page;
+}
+
+void CanastasScreen::render() {
+    balanceLabel_->setText(game::balanceText(state_->balanceBnb()));
+    grid_->render([this](int canasta) { return state_->participantes(canasta); });
+    const bool bienvenida = state_->mostrarMensajeBienvenida();
+    bienvenida_->setMarcado(state_->noMostrarMarcado());
+    bienvenida_->setVisible(bienvenida);
+    // Nothing beneath the notice takes the keyboard either.
+    base_->setEnabled(!bienvenida);
+}
+
+void CanastasScreen::showNotice(CanastasNotice notice) {
+    dialogs_.showNotice(notice);
+}
+
+void CanastasScreen::closeNotice() {
+    dialogs_.closeNotice();
+}
+
+QCoro::Task<bool> CanastasScreen::confirmarEntrada(int canasta, qint64 participantes) {
+    return dialogs_.confirmarEntrada(canasta, participantes);
+}
+
+QCoro::Task<> CanastasScreen::mostrarDialogo(QString title, QString message, QRgb background) {
+    return dialogs_.mostrarDialogo(std::move(title), std::move(message), background);
+}
+
+void CanastasScreen::abrirIncubadora(const incubadora::IncubadoraArgs& args) {
+    dialogs_.abrirIncubadora(args);
+}
+
+bool CanastasScreen::allowBack() {
+    if (leaving_) {
+        return true;
+    }
+    confirmarSalida();
+    return false;
+}
+
+QCoro::Task<> CanastasScreen::confirmarSalida() {
+    const auto shown = lifetime_.guard();
+    const bool salir = co_await dialogs_.confirmarSalida();
+    if (!shown || !salir) {
+        co_return;
+    }
+    ui::NavigationStack* stack = ui::NavigationStack::of(this);
+    if (stack && stack->top() == this) {
+        leaving_ = true;
+        stack->pop();
+    }
 }
 
 } // namespace cascalux::canastas

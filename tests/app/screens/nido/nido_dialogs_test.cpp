@@ -12,7 +12,6 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -491,31 +490,14 @@ private slots:
         QCOMPARE(nest.stack->depth(), 2);
         auto* basket = qobject_cast<canastas::CanastasScreen*>(nest.stack->top());
         QVERIFY(basket);
-        QTest::qWait(10);
-        QCOMPARE(basket->findChild<QLabel*>(QStringLiteral("appBarTitle"))->text(),
-                 QStringLiteral("Lista de Canastas"));
-        const std::pair<const char*, QString> values[] = {
-            {"rpcUrl", args.rpcUrl},
-            {"contractAddress", args.contractAddress},
-            {"publicAddress", args.publicAddress},
-            {"nidoId", QStringLiteral("3")},
-            {"userId", args.userId},
-            {"userIdSignature", args.userIdSignature},
-            {"paymentHash", kHash},
-            {"chainId", QStringLiteral("56")},
-        };
-        for (const auto& [name, value] : values) {
-            auto* label = basket->findChild<QLabel*>(QLatin1String(name));
-            QVERIFY2(label && label->isVisible(), name);
-            QCOMPARE(label->property("value").toString(), value);
-            QCOMPARE(label->text().remove(QChar(0x200B)), value); // whole, not shortened
-            QCOMPARE(label->textFormat(), Qt::PlainText);
-        }
-        auto* abi = basket->findChild<QPlainTextEdit*>(QStringLiteral("abiJson"));
-        QVERIFY(abi && abi->isVisible());
-        QCOMPARE(abi->toPlainText(), args.abiJson);
+        QVERIFY(basket->args() == args);
+        QTRY_VERIFY(basket->isVisible());
 
-        basket->findChild<QPushButton*>(QStringLiteral("back"))->click();
+        // Leaving asks first.
+        nest.stack->pop();
+        ui::Dialog* question = openDialog(nest.window);
+        QVERIFY(question);
+        question->button(QStringLiteral("Salir"))->click();
         QTRY_COMPARE(nest.stack->depth(), 1);
         QCOMPARE(nest.stack->top(), nest.screen);
     }

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "app/game/chain_client_factory.h"
+#include "app/screens/canastas/canastas_entry_timings.h"
+#include "platform/chain/sleep.h"
+#include "platform/store/preferences.h"
+#include "platform/store/secure_store.h"
+
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace cascalux::canastas {
+
+// Everything the basket screen's state reaches outside itself, so that tests can replace it.
+struct CanastasDependencies {
+    std::shared_ptr<store::SecureStore> secureStore;
+    // The wallet record's marker lives there.
+    std::shared_ptr<store::Preferences> preferences;
+    // Builds the screen's own chain client on the endpoint URL it was opened with.
+    game::ChainClientFactory chainFactory;
+    // The current time in milliseconds since 1970-01-01 UTC (the wallet record's clock).
+    std::function<qint64()> clockMs;
+    // The build's game contract address.
+    QString contractAddress;
+    std::chrono::milliseconds balanceRefreshPeriod = std::chrono::seconds(60);
+    CanastasEntryTimings entryTimings;
+    // The pause of the entry's waits.
+    chain::Sleep sleep = chain::realSleep;
+
+    // The app's secure store, preferences, chain client and build settings.
+    static CanastasDependencies forApp();
+};
+
+} // namespace cascalux::canastas

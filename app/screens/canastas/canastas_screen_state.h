@@ -1,0 +1,90 @@
+#pragma once
+
+#include "app/game/game_contract.h"
+#include "app/game/lifetime.h"
+#include "app/screens/canastas/canastas_args.h"
+#include "app/screens/canastas/canastas_dependencies.h"
+#include "app/screens/canastas/canastas_entry_flow.h"
+#include "app/screens/canastas/canastas_view.h"
+#include "platform/chain/chain_client.h"
+
+#include <QCoro/QCoroTask>
+#include <QMap>
+#include <QObject>
+#include <QTimer>
+#include <memory>
+#include <optional>
+
+namespace cascalux::canastas {
+
+// The basket screen's fields and operations: its own chain client, contract handle and signing
+// key, the balance and its refresh, the welcome notice and the players last read per basket.
+// Every change of a field emits changed() once; the view re-renders from the fields. Nothing of
+// the state runs once its destructor has begun.
+class CanastasScreenState : public QObject {
+    Q_OBJECT
+
+public:
+    CanastasScreenState(CanastasArgs args, CanastasView& view, CanastasDependencies dependencies,
+                        QObject* parent = nullptr);
+    // Stops the balance refresh and closes the chain client.
+    ~CanastasScreenState() override;
+
+    // Client, contract, then the credentials, the welcome preference and the balance (none
+    // awaited), then the balance refresh.
+    void start();
+
+    const CanastasArgs& args() const { return args_; }
+    // Set by start(); throws when used before.
+    const std::shared_ptr<chain::ChainClient>& ethClient() const;
+    const game::GameContract& contract() const;
+    // The signing key, "0x" + 64 hex digits; throws when it was never read.
+    const QString& credentials() const;
+
+    // Players last read for the basket, 0 when it has not been read.
+    qint64 participantes(int canasta) const;
+    void setParticipantes(int canasta, qint64 participantes);
+    const std::optional<double>& balanceBnb() const { return balanceBnb_; }
+    bool balanceRefreshRunning() const { return balanceTimer_ != nullptr; }
+    bool mostrarMensajeBienvenida() const { return mostrarMensajeBienvenida_; }
+    bool noMostrarMarcado() const { return noMostrarMarcado_; }
+
+    QCoro::Task<> fetchBalance();
+    // The notice's tick box.
+    void setNoMostrarMarcado(bool marcado);
+    // The notice's "Entendido": stores "true" when ticked, then hides the notice.
+    QCoro::Task<> entendido();
+    // Nothing once the screen has gone; else the view's message dialog.
+    QCoro::Task<> mostrarDialogo(QString title, QString message, QRgb background);
+    // A tap on a basket cell; started and not awaited.
+    QCoro::Task<> entrarCanasta(int canasta);
+
+    // True while the screen is shown.
+    game::Lifetime::Guard shown() const { return lifetime_.guard(); }
+
+signals:
+    void changed();
+
+private:
+    void initContract();
+    QCoro::Task<> loadCredentials();
+    QCoro::Task<> cargarPreferenciaMensajeBienvenida();
+    void startBalanceAutoRefresh();
+
+    // Ended first thing in the destructor, checked after every wait.
+    game::Lifetime lifetime_;
+    CanastasArgs args_;
+    CanastasView& view_;
+    CanastasDependencies dependencies_;
+    std::shared_ptr<chain::ChainClient> ethClient_;
+    std::optional<game::GameContract> contract_;
+    std::optional<QString> credentials_;
+    QMap<int, qint64> participantesPorCanasta_;
+    std::optional<double> balanceBnb_;
+    QTimer* balanceTimer_ = nullptr;
+    bool mostrarMensajeBienvenida_ = true;
+    bool noMostrarMarcado_ = false;
+    CanastasEntryFlow entryFlow_;
+};
+
+} // namespace cascalux::canastas
