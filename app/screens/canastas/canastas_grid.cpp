@@ -60,6 +60,9 @@ QSize CanastasGrid::sizeHint() const {
 }
 
 void CanastasGrid::resizeEvent(QResizeEvent* /*event*/) {
+    // The page's layout sizes the grid from its size hint; once the real width is known, the
+    // grid asks for the height that width needs, so the last row is never cut.
+    setMinimumHeight(heightForWidth(width()));
     const int w = cellWidth(width());
     const int h = cellHeight(width());
     for (int i = 0; i < cells_.size(); ++i) {

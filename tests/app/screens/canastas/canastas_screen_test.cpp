@@ -116,8 +116,17 @@ private slots:
         QCOMPARE(face.pixelColor(6, face.height() / 2), QColor(Qt::black));
     }
 
+    void gridHasFourTallCellsARow_data() {
+        QTest::addColumn<int>("windowWidth");
+        QTest::newRow("app size") << 450;
+        QTest::newRow("minimum") << 380;
+        QTest::newRow("wide") << 700;
+    }
+
     void gridHasFourTallCellsARow() {
+        QFETCH(int, windowWidth);
         CanastasScreenHarness h;
+        h.window.resize(windowWidth, h.window.height());
         CanastasScreen& screen = h.open();
         QTest::qWait(20);
         const auto cell = [&](int canasta) {
