@@ -1,5 +1,6 @@
 #include "app/screens/nido/nido_screen.h"
 
+#include "app/game/balance_text.h"
 #include "app/game/short_text.h"
 #include "app/resources/reglas_juego/reglas_juego_dialog.h"
 #include "app/screens/nido/nido_screen_state.h"
@@ -230,7 +231,7 @@ void NidoScreen::renderSection(Section& section, const QStringList& shown,
 
 void NidoScreen::renderAppBar() {
     appBarBlock_->setVisible(state_->publicAddress().has_value());
-    balanceLabel_->setText(balanceText(state_->balanceBnb()));
+    balanceLabel_->setText(game::balanceText(state_->balanceBnb()));
     contractLabel_->setText(QStringLiteral("Contrato: ") +
                             game::shortText(state_->contractAddress()));
 }

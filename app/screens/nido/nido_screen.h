@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/game/balance_text.h"
 #include "app/screens/nido/nido_dependencies.h"
 #include "app/screens/nido/nido_dialogs.h"
 #include "app/screens/nido/nido_view.h"
@@ -81,8 +80,6 @@ private:
     Section rpcSection_;
 };
 
-// The balance line of the app bar, shared with the basket screen.
-using game::balanceText;
 // A nest button's label: the name and the price with three decimals.
 QString nidoButtonText(const QString& name, double priceBnb);
 

@@ -1,4 +1,5 @@
 // The nest screen on real widgets (offscreen): its states, texts, boxes and RPC panel.
+#include "app/game/balance_text.h"
 #include "app/screens/nido/nido_screen.h"
 #include "app/screens/nido/nido_screen_state.h"
 #include "app/screens/nido/nido_texts.h"
@@ -122,9 +123,9 @@ private slots:
         QFETCH(double, value);
         QFETCH(QString, balance);
         QFETCH(QString, button);
-        QCOMPARE(balanceText(value), balance);
+        QCOMPARE(game::balanceText(value), balance);
         QCOMPARE(nidoButtonText(QStringLiteral("Nido Cripto 1"), value), button);
-        QCOMPARE(balanceText(std::nullopt), QStringLiteral("Balance: --"));
+        QCOMPARE(game::balanceText(std::nullopt), QStringLiteral("Balance: --"));
     }
 
     void loadingThenNoWallet() {
