@@ -171,6 +171,18 @@ QList<HashGenerado> GameContract::hashGenerados(const QList<chain::Log>& logs) c
         });
 }
 
+std::optional<QString> GameContract::paymentHashOf(const QList<chain::Log>& logs,
+                                                   const QString& transactionHash,
+                                                   const QString& payer, int nido) const {
+    for (const HashGenerado& event : hashGenerados(logs)) {
+        if (event.log.transactionHash.compare(transactionHash, Qt::CaseInsensitive) == 0 &&
+            event.jugador == payer.toLower() && event.nido == nido) {
+            return event.hashPago;
+        }
+    }
+    return std::nullopt;
+}
+
 QList<GanadorDeclarado> GameContract::ganadoresDeclarados(const QList<chain::Log>& logs) const {
     return eventsOf<GanadorDeclarado>(
         decoded(QStringLiteral("GanadorDeclarado"), logs),

@@ -59,6 +59,11 @@ public:
     QList<GanadorDeclarado> ganadoresDeclarados(const QList<chain::Log>& logs) const;
     QList<PagoFallido> pagosFallidos(const QList<chain::Log>& logs) const;
     QList<Reembolsado> reembolsos(const QList<chain::Log>& logs) const;
+    // The payment hash of the HashGenerado that the transaction emitted for the payer and nest,
+    // if any among the logs: a payment takes its own event only.
+    std::optional<QString> paymentHashOf(const QList<chain::Log>& logs,
+                                         const QString& transactionHash, const QString& payer,
+                                         int nido) const;
 
 private:
     // The logs of this contract whose topic 0 is the event's, decoded; undecodable ones skipped.

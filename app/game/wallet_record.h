@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/game/async_lock.h"
 #include "app/game/payment_hashes.h"
 #include "platform/store/preferences.h"
 #include "platform/store/secure_store.h"
@@ -44,13 +45,15 @@ struct WalletTexts {
 // to its end even when the record and its caller are gone; the caller checks that it is still
 // alive after awaiting. The operations of all records take turns, one after the other: a load
 // never sees a generation half-way, and two generations never both find the store empty.
+// The turns that every operation on the wallet's secure-store keys takes, whichever object
+// does it: they all stand for the one wallet of this computer.
+AsyncLock& walletStoreTurns();
+
 class WalletRecord {
 public:
     // Milliseconds since 1970-01-01 UTC.
     using Clock = std::function<qint64()>;
 
-    // Secure-store key where payment-hash lists that could not be read are kept, one a line.
-    static inline const QString kUnreadableHashesKey = QStringLiteral("paymentHashesUnreadable");
     // Preferences key of the marker: a list holding the address of the wallet written here.
     static inline const QString kWalletMarkerKey = QStringLiteral("walletAddress");
 
@@ -96,12 +99,6 @@ public:
     // on failure ("Error al firmar el ID de usuario: ..." for signing); keys written stay.
     QCoro::Task<GenerateResult> generate() const;
 
-    // Replaces the stored payment hashes by the whole map.
-    QCoro::Task<> savePaymentHashes(PaymentHashes hashes) const;
-    // Appends a hash to the nest's stored list (read again first: the screen that paid may be
-    // gone) and writes the whole map.
-    QCoro::Task<> appendPaymentHash(int nido, QString hash) const;
-
     // privateKey, publicAddress, userId and userIdSignature, checked. Throws kCredentialsFailure
     // when one is missing or malformed or the store fails.
     QCoro::Task<Credentials> readCredentials() const;
@@ -120,8 +117,6 @@ private:
     // The operations proper. Each takes the record by value, so its frame owns what it uses.
     static QCoro::Task<LoadResult> loadRecord(WalletRecord record);
     static QCoro::Task<GenerateResult> generateRecord(WalletRecord record);
-    static QCoro::Task<> writePaymentHashes(WalletRecord record, PaymentHashes hashes);
-    static QCoro::Task<> appendToPaymentHashes(WalletRecord record, int nido, QString hash);
     static QCoro::Task<Credentials> readCredentialsOf(WalletRecord record);
     static QCoro::Task<> clearRecord(WalletRecord record);
 
@@ -129,8 +124,6 @@ private:
     QCoro::Task<WalletTexts> readTexts() const;
     // Writes, in record order, each text of texts that differs from the one in stored.
     QCoro::Task<> writeChangedTexts(WalletTexts texts, WalletTexts stored) const;
-    QCoro::Task<PaymentHashes> readPaymentHashes() const;
-    QCoro::Task<> keepUnreadableHashes(QString text) const;
     bool hasMarker() const;
     void mark(const std::optional<QString>& address) const;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/game/chain_client_factory.h"
+#include "app/game/payment_settlement.h"
 #include "app/screens/nido/entry_payment.h"
 #include "app/screens/nido/nido_entry_flow.h"
 #include "platform/chain/sleep.h"
@@ -27,6 +28,9 @@ struct NidoDependencies {
     QString contractAddress;
     QStringList builtInRpcEndpoints;
     std::chrono::milliseconds balanceRefreshPeriod = std::chrono::seconds(60);
+    // How often the journals are settled from the chain while the screen is shown.
+    std::chrono::milliseconds settlementPeriod = std::chrono::seconds(30);
+    game::PaymentSettlement::Limits settlementLimits;
     NidoEntryTimings entryTimings;
     EntryPaymentTimings paymentTimings;
     // The pause of every flow's waits.

@@ -35,7 +35,9 @@ public:
     // "Ingresar Hash" filled with the initial text: the trimmed hash once accepted.
     QCoro::Task<std::optional<QString>> ingresarHash(QString inicial);
     // "¡Pago Confirmado!" with the shortened hash: true for "Copiar y continuar".
-    QCoro::Task<bool> mostrarPagoConfirmado(QString paymentHash);
+    QCoro::Task<bool> mostrarPagoConfirmado(QString paymentHash, bool saved);
+    // The payment left without its hash yet; copies the transaction's hash when asked.
+    QCoro::Task<> mostrarPagoPendiente(QString transactionHash);
     // Puts the text on the clipboard and says "Copiado al portapapeles".
     void copyToClipboard(const QString& text);
     // Pushes the basket screen on the window's navigation stack.

@@ -143,8 +143,12 @@ QCoro::Task<std::optional<QString>> NidoScreen::ingresarHash(QString inicial) {
     return dialogs_.ingresarHash(std::move(inicial));
 }
 
-QCoro::Task<bool> NidoScreen::mostrarPagoConfirmado(QString paymentHash) {
-    return dialogs_.mostrarPagoConfirmado(std::move(paymentHash));
+QCoro::Task<bool> NidoScreen::mostrarPagoConfirmado(QString paymentHash, bool saved) {
+    return dialogs_.mostrarPagoConfirmado(std::move(paymentHash), saved);
+}
+
+QCoro::Task<> NidoScreen::mostrarPagoPendiente(QString transactionHash) {
+    return dialogs_.mostrarPagoPendiente(std::move(transactionHash));
 }
 
 void NidoScreen::copyToClipboard(const QString& text) {

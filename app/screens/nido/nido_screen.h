@@ -44,7 +44,8 @@ public:
     QCoro::Task<OpcionNido> mostrarOpcionesNido(QString nombre, bool hayHash) override;
     QCoro::Task<bool> confirmarPago(QString nombre, double precioBnb) override;
     QCoro::Task<std::optional<QString>> ingresarHash(QString inicial) override;
-    QCoro::Task<bool> mostrarPagoConfirmado(QString paymentHash) override;
+    QCoro::Task<bool> mostrarPagoConfirmado(QString paymentHash, bool saved) override;
+    QCoro::Task<> mostrarPagoPendiente(QString transactionHash) override;
     void copyToClipboard(const QString& text) override;
     void abrirCanastas(const canastas::CanastasArgs& args) override;
 

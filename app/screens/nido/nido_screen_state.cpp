@@ -19,7 +19,21 @@ NidoScreenState::NidoScreenState(NidoView& view, NidoDependencies dependencies, 
     , view_(view)
     , dependencies_(std::move(dependencies))
     , registry_(dependencies_.preferences, dependencies_.builtInRpcEndpoints)
-    , entryFlow_(*this, view_, lifetime_.guard(), dependencies_.entryTimings) {
+    , book_(std::make_shared<game::PaymentBook>(dependencies_.secureStore, dependencies_.clockMs))
+    , entryFlow_(*this, view_, lifetime_.guard(), dependencies_.entryTimings)
+    , settlement_(view_, lifetime_.guard(),
+                  NidoSettlement::Sources{book_, [this] { return chainClient_; },
+                                          [this] { return wallet_.publicAddress; },
+                                          [this] {
+                                              return gameContract();
+                                          }},
+                  dependencies_.settlementPeriod, dependencies_.settlementLimits) {
+    // A payment that outlives the screen keeps the book: its changes reach a live screen only.
+    connect(book_.get(), &game::PaymentBook::changed, this, [this] {
+        if (lifetime_.alive()) {
+            emit changed();
+        }
+    });
 }
 
 NidoScreenState::~NidoScreenState() {
@@ -35,6 +49,7 @@ void NidoScreenState::start() {
     initializeRpcAndClient();
     startBalanceAutoRefresh();
     loadRpcList();
+    settlement_.start();
 }
 
 void NidoScreenState::toggleShowMnemonic() {
@@ -109,6 +124,8 @@ QCoro::Task<> NidoScreenState::loadWalletData() {
         applyLoadedWallet(loaded);
         abiJson_ = dependencies_.abiSource();
         if (wallet_.publicAddress) {
+            // A payment left pending by an earlier run is looked for at once.
+            settlement_.settleNow();
             co_await fetchBalance(wallet_.publicAddress);
             if (!alive) {
                 co_return;
@@ -124,7 +141,7 @@ QCoro::Task<> NidoScreenState::loadWalletData() {
         diagnostic(QStringLiteral("No se pudo cargar la billetera: ") +
                    failureText(std::current_exception()));
         hasWallet_ = false;
-        paymentHashes_.clear();
+        book_->clearMemory();
     }
     isLoading_ = false;
     emit changed();
@@ -132,7 +149,7 @@ QCoro::Task<> NidoScreenState::loadWalletData() {
 
 void NidoScreenState::applyLoadedWallet(const game::WalletRecord::LoadResult& loaded) {
     wallet_ = loaded.texts;
-    paymentHashes_ = loaded.paymentHashes;
+    book_->setLoadedHashes(loaded.paymentHashes);
     hasWallet_ = wallet_.mnemonic.has_value();
     if (loaded.storeLocked) {
         view_.showNotice(game::kStoreLockedNotice, 4s);
@@ -146,7 +163,7 @@ QCoro::Task<> NidoScreenState::clearCorruptedData() {
         co_return;
     }
     hasWallet_ = false;
-    paymentHashes_.clear();
+    book_->clearMemory();
     emit changed();
 }
 
@@ -169,31 +186,16 @@ QCoro::Task<> NidoScreenState::procesarPagoYMostrarHash(int nido) {
     return entryFlow_.procesarPagoYMostrarHash(nido, precioNidoMostrado(nido));
 }
 
-QCoro::Task<QString> NidoScreenState::pagarEntrada(int nido, Wei confirmedPrice) {
-    EntryPayment::Request request{nido, wallet_.publicAddress, wallet_.privateKey,
-                                  registry_.chainId(), confirmedPrice};
+QCoro::Task<PaymentResult> NidoScreenState::pagarEntrada(int nido, Wei confirmedPrice) {
+    EntryPayment::Request request{nido, wallet_.publicAddress, wallet_.privateKey, confirmedPrice};
     EntryPayment::Context context{gameContract(),
-                                  walletRecord(),
+                                  book_,
                                   [this] { return chainClient_; },
                                   lifetime_.guard(),
-                                  [this](int paid, const QString& hash) {
-                                      paymentHashes_[paid].append(hash);
-                                      emit changed();
-                                  },
                                   chain::SigningGuard(),
                                   dependencies_.sleep,
                                   dependencies_.paymentTimings};
     co_return co_await EntryPayment::pagarEntrada(std::move(request), std::move(context));
-}
-
-QCoro::Task<> NidoScreenState::replaceNidoHashes(int nido, QStringList hashes) {
-    if (hashes.isEmpty()) {
-        paymentHashes_.remove(nido);
-    } else {
-        paymentHashes_.insert(nido, hashes);
-    }
-    emit changed();
-    co_await walletRecord().savePaymentHashes(paymentHashes_);
 }
 
 canastas::CanastasArgs NidoScreenState::canastasArgs(int nido, const QString& paymentHash) const {
@@ -248,6 +250,7 @@ QCoro::Task<> NidoScreenState::initializeRpcAndClient() {
     registry_.selectAtStart(*chosen);
     emit changed();
     fetchPreciosVisuales();
+    settlement_.settleNow();
 }
 
 QCoro::Task<> NidoScreenState::updateRpc(QString url, QString chainId) {

@@ -2,10 +2,12 @@
 
 #include "app/game/game_contract.h"
 #include "app/game/lifetime.h"
+#include "app/game/payment_book.h"
 #include "app/game/wallet_record.h"
 #include "app/screens/canastas/canastas_args.h"
 #include "app/screens/nido/nido_dependencies.h"
 #include "app/screens/nido/nido_entry_flow.h"
+#include "app/screens/nido/nido_settlement.h"
 #include "app/screens/nido/nido_view.h"
 #include "app/screens/nido/rpc_registry.h"
 #include "platform/chain/units.h"
@@ -48,7 +50,9 @@ public:
     const std::optional<QString>& userIdSignature() const { return wallet_.userIdSignature; }
     bool hasWallet() const { return hasWallet_; }
     bool isLoading() const { return isLoading_; }
-    const PaymentHashes& paymentHashes() const { return paymentHashes_; }
+    const PaymentHashes& paymentHashes() const { return book_->hashes(); }
+    // The payment hashes, their archive and the journals of this wallet.
+    const std::shared_ptr<game::PaymentBook>& paymentBook() const { return book_; }
     const std::optional<QString>& abiJson() const { return abiJson_; }
     bool showMnemonic() const { return showMnemonic_; }
     bool showPrivateKey() const { return showPrivateKey_; }
@@ -96,9 +100,7 @@ public:
     QCoro::Task<> verificarHashesDelNido(int nido);
     // Pays the nest at the price shown on its button, with the progress and result dialogs.
     QCoro::Task<> procesarPagoYMostrarHash(int nido);
-    QCoro::Task<QString> pagarEntrada(int nido, Wei confirmedPrice);
-    // The nest's list after its check, kept in memory and written with the whole map.
-    QCoro::Task<> replaceNidoHashes(int nido, QStringList hashes);
+    QCoro::Task<PaymentResult> pagarEntrada(int nido, Wei confirmedPrice);
     // The basket screen's values for the nest and the payment hash, read now.
     canastas::CanastasArgs canastasArgs(int nido, const QString& paymentHash) const;
 
@@ -132,7 +134,7 @@ private:
     bool hasWallet_ = false;
     bool isLoading_ = true;
     bool isGenerating_ = false;
-    PaymentHashes paymentHashes_;
+    std::shared_ptr<game::PaymentBook> book_;
     std::optional<QString> abiJson_;
     bool showMnemonic_ = false;
     bool showPrivateKey_ = false;
@@ -150,6 +152,7 @@ private:
     QString rpcChainIdText_;
 
     NidoEntryFlow entryFlow_;
+    NidoSettlement settlement_;
 };
 
 } // namespace cascalux::nido

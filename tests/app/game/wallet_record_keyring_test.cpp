@@ -64,7 +64,8 @@ private slots:
             hashes[1 + i % 3].append(QStringLiteral("0x%1").arg(i, 64, 16, QLatin1Char('0')));
         }
         QVERIFY(encodePaymentHashes(hashes).size() > 10 * 1024);
-        QCoro::waitFor(record().savePaymentHashes(hashes));
+        store::KeychainSecureStore store(QStringLiteral("Cascalux record test"));
+        QCoro::waitFor(store.write(QStringLiteral("paymentHashes"), encodePaymentHashes(hashes)));
         QCOMPARE(QCoro::waitFor(record().load()).paymentHashes, hashes);
     }
 };

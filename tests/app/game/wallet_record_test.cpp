@@ -2,6 +2,7 @@
 // secure store does: generation checked against the crypto, completion of a half-written
 // record, the locked-store marker, the failure paths, the payment-hash codec, and operations
 // that outlive their callers or overlap.
+#include "app/game/payment_book.h"
 #include "app/game/wallet_record.h"
 #include "app/screens/nido/slow_secure_store.h"
 #include "platform/crypto/hex.h"
@@ -546,24 +547,10 @@ private slots:
         QCOMPARE(isPaymentHashFormat(text), valid);
     }
 
-    void savedPaymentHashesLoadBack() {
-        Fixture f;
-        f.storeWallet();
-        const QString h1 = QStringLiteral("0x") + QString(64, u'a');
-        const QString h3 = QStringLiteral("0x") + QString(64, u'c');
-        const PaymentHashes hashes{{3, {h3}}, {1, {h1, h3}}};
-
-        QCoro::waitFor(f.record().savePaymentHashes(hashes));
-        QCOMPARE(f.store->operations(), QStringList{QStringLiteral("write paymentHashes")});
-        QCOMPARE(f.store->values().value(QStringLiteral("paymentHashes")),
-                 QStringLiteral("{\"1\":[\"%1\",\"%2\"],\"3\":[\"%2\"]}").arg(h1, h3));
-        QCOMPARE(QCoro::waitFor(f.record().load()).paymentHashes, hashes);
-    }
-
     void unreadableHashesDoNotHideTheWalletAndAreKeptAside() {
         Fixture f;
         f.storeWallet();
-        const QString aside = WalletRecord::kUnreadableHashesKey;
+        const QString aside = PaymentBook::kUnreadableHashesKey;
         const auto loadWith = [&f](const QString& stored) {
             f.store->values()[QStringLiteral("paymentHashes")] = stored;
             return QCoro::waitFor(f.record().load());
@@ -588,7 +575,7 @@ private slots:
         Fixture f;
         f.storeWallet();
         f.store->values()[QStringLiteral("paymentHashes")] = QStringLiteral("[]");
-        f.store->failWriteOf(WalletRecord::kUnreadableHashesKey);
+        f.store->failWriteOf(PaymentBook::kUnreadableHashesKey);
         const auto loaded = QCoro::waitFor(f.record().load());
         QVERIFY(loaded.hasWallet());
         QVERIFY(loaded.paymentHashes.isEmpty());
@@ -651,7 +638,7 @@ private slots:
         f.storeWallet();
         auto& v = f.store->values();
         v[QStringLiteral("paymentHashes")] = QStringLiteral("{}");
-        v[WalletRecord::kUnreadableHashesKey] = QStringLiteral("[]");
+        v[PaymentBook::kUnreadableHashesKey] = QStringLiteral("[]");
         v[QStringLiteral("selectedRpcUrl")] = QStringLiteral("https://a.example");
         f.preferences->setStringList(kMarkerKey, {kAddress});
         f.preferences->setStringList(QStringLiteral("rpcList"), {QStringLiteral("x")});
@@ -666,7 +653,7 @@ private slots:
         QCOMPARE(markerDuringRemovals, QStringList{kAddress});
 
         const QStringList removed =
-            kWalletKeys + QStringList{"paymentHashes", WalletRecord::kUnreadableHashesKey};
+            kWalletKeys + QStringList{"paymentHashes", PaymentBook::kUnreadableHashesKey};
         QCOMPARE(f.store->operations(), operations(QStringLiteral("remove"), removed));
         QCOMPARE(f.store->values().keys(), QStringList{QStringLiteral("selectedRpcUrl")});
         QCOMPARE(f.preferences->stringList(QStringLiteral("rpcList")), QStringList{"x"});

@@ -43,9 +43,13 @@ public:
         shown.append(QStringLiteral("ingresar ") + inicial);
         co_return hashIngresado;
     }
-    QCoro::Task<bool> mostrarPagoConfirmado(QString paymentHash) override {
-        shown.append(QStringLiteral("confirmado ") + paymentHash);
+    QCoro::Task<bool> mostrarPagoConfirmado(QString paymentHash, bool saved) override {
+        shown.append(QStringLiteral("confirmado ") + paymentHash + (saved ? "" : " sin guardar"));
         co_return copiar;
+    }
+    QCoro::Task<> mostrarPagoPendiente(QString transactionHash) override {
+        shown.append(QStringLiteral("pendiente ") + transactionHash);
+        co_return;
     }
     void copyToClipboard(const QString& text) override { copied.append(text); }
     void abrirCanastas(const canastas::CanastasArgs& args) override { canastas.append(args); }
