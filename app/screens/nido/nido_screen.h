@@ -47,6 +47,7 @@ public:
     QCoro::Task<bool> mostrarPagoConfirmado(QString paymentHash) override;
     void copyToClipboard(const QString& text) override;
     void abrirCanastas(const canastas::CanastasArgs& args) override;
+    void abrirIncubadora(const incubadora::IncubadoraArgs& args) override;
 
 private:
     // A part of the page whose content is rebuilt when what it shows changes.
@@ -59,6 +60,7 @@ private:
     void render();
     void renderWallet();
     void renderRpcPanel();
+    void renderSorteosEnCurso();
     void renderSection(Section& section, const QStringList& shown,
                        const std::function<QWidget*()>& build);
     void renderAppBar();
@@ -78,6 +80,7 @@ private:
     Section walletSection_;
     bool walletPending_ = false;
     Section rpcSection_;
+    Section sorteosSection_;
 };
 
 // A nest button's label: the name and the price with three decimals.
