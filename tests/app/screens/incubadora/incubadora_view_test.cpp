@@ -3,6 +3,7 @@
 #include "app/screens/incubadora/incubadora_blocks.h"
 #include "app/ui/dialog.h"
 #include "app/ui/lottie_view.h"
+#include "app/ui/theme.h"
 #include "incubadora_screen_fixture.h"
 
 #include <QCheckBox>
@@ -286,12 +287,10 @@ private slots:
     }
 
     // The hourglass and the clean hands are drawn in the colours of their texts, orange and
-    // grey, not in the emoji's own. A picture of the wait for the winner goes to /work/shots.
+    // grey, not in the emoji's own.
     void iconsInTheirTextsColours() {
         IncubadoraScreenFixture f;
         prepare(f, Draw::FullNoWinner);
-        f.h.dependencies.timings.tick = 2ms;
-        f.preferences->MemoryPreferences::setBool(kKey, true);
         Incubadora& screen = f.open();
         QTRY_VERIFY(screen.state().sorteoIniciado());
         const auto pixelsOf = [](QWidget* block) {
@@ -323,11 +322,6 @@ private slots:
             }
         }
         QVERIFY(drawn > 100);
-
-        QTRY_VERIFY_WITH_TIMEOUT(screen.state().temporizadoresFinalizados(), 10000);
-        QTest::qWait(100);
-        QDir().mkpath(QStringLiteral("/work/shots"));
-        f.window.grab().save(QStringLiteral("/work/shots/incubadora_esperando_ganador.png"));
     }
 
     void aRebuildKeepsTheScrollPosition() {
@@ -510,6 +504,23 @@ private slots:
         QTRY_VERIFY(f.screen.isNull());
         QTRY_VERIFY(dialog.isNull());
         QCOMPARE(f.stack->top()->objectName(), QStringLiteral("nuevoNido"));
+    }
+
+    // Last, as it dresses the whole application in the app's theme: a picture of the wait for
+    // the winner, for /work/shots.
+    void pictureOfTheWaitForTheWinner() {
+        ui::theme::apply(*qApp);
+        IncubadoraScreenFixture f;
+        prepare(f, Draw::FullNoWinner);
+        f.h.dependencies.timings.tick = 2ms;
+        f.preferences->MemoryPreferences::setBool(kKey, true);
+        Incubadora& screen = f.open();
+        QTRY_VERIFY_WITH_TIMEOUT(screen.state().temporizadoresFinalizados(), 10000);
+        QVERIFY(named(&screen, "bloqueEsperandoGanador"));
+        QTest::qWait(100);
+        QDir().mkpath(QStringLiteral("/work/shots"));
+        QVERIFY(
+            f.window.grab().save(QStringLiteral("/work/shots/incubadora_esperando_ganador.png")));
     }
 };
 

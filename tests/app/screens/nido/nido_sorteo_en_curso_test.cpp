@@ -4,6 +4,7 @@
 #include "app/screens/nido/nido_screen.h"
 #include "app/screens/nido/nido_screen_state.h"
 #include "app/ui/dialog.h"
+#include "app/ui/theme.h"
 #include "nido_harness.h"
 #include "tests/app/shown_app_window.h"
 
@@ -52,9 +53,8 @@ private slots:
     }
 
     // Only the draw of this contract gets a card; the other contract's and the unreadable one
-    // are left alone. A picture of the screen with its card goes to /work/shots.
+    // are left alone.
     void theCardOffersTheDrawOfThisContract() {
-        h_->storeWallet();
         ShownAppWindow window;
         auto* screen = new NidoScreen(h_->dependencies, &window);
         (new QVBoxLayout(&window))->addWidget(screen);
@@ -66,9 +66,6 @@ private slots:
             cards(*screen).first()->findChild<QPushButton*>("verSorteoButton")->isVisible());
         QVERIFY(
             cards(*screen).first()->findChild<QPushButton*>("descartarSorteoButton")->isVisible());
-        QTest::qWait(100);
-        QDir().mkpath(QStringLiteral("/work/shots"));
-        window.grab().save(QStringLiteral("/work/shots/nido_sorteo_en_curso.png"));
     }
 
     void verSorteoOpensTheIncubatorOnTheDraw() {
@@ -105,6 +102,21 @@ private slots:
         const game::DrawRecord record(h_->preferences);
         QVERIFY(record.draws(contract_).isEmpty());
         QCOMPARE(record.draws(kOtherContract).size(), 1);
+    }
+
+    // Last, as it dresses the whole application in the app's theme: a picture of the screen
+    // with its card, for /work/shots.
+    void pictureOfTheCard() {
+        ui::theme::apply(*qApp);
+        h_->storeWallet();
+        ShownAppWindow window;
+        auto* screen = new NidoScreen(h_->dependencies, &window);
+        (new QVBoxLayout(&window))->addWidget(screen);
+        QTRY_VERIFY(screen->state().hasWallet());
+        QTRY_COMPARE(cards(*screen).size(), 1);
+        QTest::qWait(200);
+        QDir().mkpath(QStringLiteral("/work/shots"));
+        QVERIFY(window.grab().save(QStringLiteral("/work/shots/nido_sorteo_en_curso.png")));
     }
 
 private:
