@@ -42,7 +42,7 @@ std::optional<GanadorLeido> ganadorDeclarado(const chain::Log& log, const QStrin
                                              const MiSorteo& sorteo) {
     if (!esDelContrato(log, sorteo.contrato) || !esEvento(log, topic0) ||
         !esDeMiCanasta(log, sorteo.nido, sorteo.canasta) || !log.blockNumber ||
-        *log.blockNumber < sorteo.bloqueEntrada) {
+        *log.blockNumber <= sorteo.bloqueEntrada) {
         return std::nullopt;
     }
     GanadorLeido ganador{direccionDeTopic(log.topics.at(3)), numeroDeDatos(log), *log.blockNumber};

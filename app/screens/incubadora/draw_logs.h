@@ -18,8 +18,10 @@ using chain::Wei;
 // a ChainError (BadResponse) for a number the data cannot hold.
 
 // What tells the player's draw apart in the logs: the game contract (a node may ignore the
-// address of a filter), the basket, and the block of the player's entry (declarations before it
-// belong to earlier rounds).
+// address of a filter), the basket, and the block of the player's entry. Declarations up to
+// that block belong to earlier rounds: one in the entry's own block was mined before the entry
+// (a drawn basket is cleared by the next entry), while the draw of the player's round answers
+// a randomness request, blocks after the entry that filled the basket.
 struct MiSorteo {
     QString contrato;
     int nido = 0;
@@ -54,13 +56,13 @@ bool esDelContrato(const chain::Log& log, const QString& contrato);
 BigInt numeroDeDatos(const chain::Log& log);
 
 // The winner of a GanadorDeclarado log of the player's draw; nothing for another contract or
-// event, another nest or basket, a log before the entry block or outside any block, or a number
+// event, another nest or basket, a log up to the entry block or outside any block, or a number
 // that is not above 0. Throws for unreadable data.
 std::optional<GanadorLeido> ganadorDeclarado(const chain::Log& log, const QString& topic0,
                                              const MiSorteo& sorteo);
 
-// The winner of the player's draw among the logs: the first declaration from the entry block
-// on. Once the basket is drawn again, later ones are other rounds' winners. Nothing when none
+// The winner of the player's draw among the logs: the first declaration after the entry block.
+// Once the basket is drawn again, later ones are other rounds' winners. Nothing when none
 // passes; throws for a log of the basket before it whose data cannot be read (it might have
 // been the player's).
 std::optional<GanadorLeido> primerGanador(const QList<chain::Log>& logs, const QString& topic0,

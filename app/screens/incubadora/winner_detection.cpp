@@ -128,7 +128,7 @@ QCoro::Task<bool> WinnerDetection::buscarGanadorDeclarado() {
         return !ganador;
     };
     try {
-        co_await drawLogs(state_.ethClient().get(), filter, sorteo.bloqueEntrada, std::nullopt,
+        co_await drawLogs(state_.ethClient().get(), filter, sorteo.bloqueEntrada + 1, std::nullopt,
                           kMaxLogSpan, buscarEnRango, state_.timings().requestLimit,
                           chain::LogWalk::OldestFirst);
     } catch (...) {

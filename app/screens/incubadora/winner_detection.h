@@ -15,7 +15,7 @@ namespace cascalux::incubadora {
 class IncubadoraState;
 
 // Finds the winner of the player's draw in the contract's GanadorDeclarado events: the first
-// declaration for the basket from the player's entry block on (a basket drawn again declares
+// declaration for the basket after the player's entry block (a basket drawn again declares
 // other rounds' winners later). Two ways lead to it: a search of past logs, oldest blocks first,
 // that starts with the screen and repeats while no winner is known, and a live subscription
 // kept for the screen's whole life. A declaration that the subscription delivers is registered

@@ -1,7 +1,7 @@
 // Winner detection against our contract on the devnet (nest 3, baskets 8 and 9): the live
 // filter's declaration taken only once a search can answer (it could be a later round's), and
 // the fallback search alone on a node that refuses filters and wide block ranges, which must
-// take the first declaration of the player's basket from the entry block on and skip another
+// take the first declaration of the player's basket after the entry block and skip another
 // basket's and later rounds'.
 #include "devnet_draw.h"
 #include "scripted_transport.h"

@@ -1,5 +1,5 @@
 // Winner detection on a fake node: the match rule on both paths (live filter and fallback
-// search), the first declaration from the entry block on in ranges of at most 5000 blocks, a
+// search), the first declaration after the entry block in ranges of at most 5000 blocks, a
 // filter's declaration weighed against the search, and late search replies.
 #include "incubadora_harness.h"
 
@@ -36,6 +36,8 @@ private slots:
         QTest::newRow("another contract, from a node that ignores the address") << anotherContract;
         QTest::newRow("an earlier round, before the entry block")
             << node.ganadorLog(3, 8, kOtherWinner, 5, 49);
+        QTest::newRow("an earlier round, mined just before the entry in its block")
+            << node.ganadorLog(3, 8, kOtherWinner, 5, 50);
         QTest::newRow("not in a block") << node.ganadorLog(3, 8, kOtherWinner, 5, std::nullopt);
         QTest::newRow("another basket of the nest") << node.ganadorLog(3, 9, kOtherWinner, 5, 60);
         QTest::newRow("the same basket of another nest")
@@ -73,7 +75,7 @@ private slots:
         QCOMPARE(h.state->numeroGanador(), BigInt(17));
     }
 
-    void searchTakesTheFirstDeclarationFromTheEntryBlock_data() {
+    void searchTakesTheFirstDeclarationAfterTheEntryBlock_data() {
         QTest::addColumn<quint64>("maxRange");
         QTest::newRow("a node that takes 5000 blocks") << quint64(0);
         QTest::newRow("a node that refuses more than 1000 blocks") << quint64(1000);
@@ -81,7 +83,7 @@ private slots:
 
     // The basket was drawn before the player entered, then for the player, then again: only the
     // second declaration is the player's draw's.
-    void searchTakesTheFirstDeclarationFromTheEntryBlock() {
+    void searchTakesTheFirstDeclarationAfterTheEntryBlock() {
         QFETCH(quint64, maxRange);
         IncubadoraHarness h;
         h.args.bloqueEntrada = 1000;
@@ -101,14 +103,14 @@ private slots:
         QCOMPARE(h.state->direccionGanador(), kWinner);
         QCOMPARE(h.state->numeroGanador(), BigInt(17));
 
-        // One search, oldest blocks first from the entry block (a refused range is asked again,
-        // smaller), never more than 5000 blocks at once, and none beyond the range that held
-        // the declaration.
+        // One search, oldest blocks first from the block after the entry's (a refused range is
+        // asked again, smaller), never more than 5000 blocks at once, and none beyond the range
+        // that held the declaration.
         const QList<QJsonObject> queries =
             h.node->queriesFor(h.node->contract().ganadorDeclaradoTopic());
         QVERIFY(!queries.isEmpty());
-        QCOMPARE(rangeOf(queries.first()).first, quint64(1000));
-        quint64 previousFrom = 1000;
+        QCOMPARE(rangeOf(queries.first()).first, quint64(1001));
+        quint64 previousFrom = 1001;
         quint64 highest = 0;
         for (const QJsonObject& query : queries) {
             const auto [from, to] = rangeOf(query);
