@@ -397,7 +397,8 @@ void IncubadoraState::registrarGanador(const QString& direccion, const BigInt& n
     rebuild();
     winnerDetection_.detenerBusquedaGanador();
     consultarPagosDelSorteo(direccion, bloque);
-    // During the phases the winner waits for their end.
+    // A declaration says the basket was full even when a read shows it filling again: the
+    // phases start now. During them the winner waits for their end.
     if (!sorteoIniciado_) {
         iniciarFaseEnviandoHuevos();
     } else if (temporizadoresFinalizados_ && !limpiando_) {
