@@ -1,6 +1,7 @@
 #include "app/screens/nido/nido_dialogs.h"
 
 #include "app/screens/canastas/canastas_screen.h"
+#include "app/screens/incubadora/incubadora.h"
 #include "app/screens/nido/confirmar_pago_dialog.h"
 #include "app/screens/nido/ingresar_hash_dialog.h"
 #include "app/screens/nido/opciones_nido_dialog.h"
@@ -79,6 +80,12 @@ void NidoDialogs::copyToClipboard(const QString& text) {
 void NidoDialogs::abrirCanastas(const canastas::CanastasArgs& args) {
     if (ui::NavigationStack* stack = ui::NavigationStack::of(screen_)) {
         stack->push(new canastas::CanastasScreen(args));
+    }
+}
+
+void NidoDialogs::abrirIncubadora(const incubadora::IncubadoraArgs& args) {
+    if (ui::NavigationStack* stack = ui::NavigationStack::of(screen_)) {
+        stack->push(new incubadora::Incubadora(args));
     }
 }
 

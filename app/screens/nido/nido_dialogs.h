@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/screens/canastas/canastas_args.h"
+#include "app/screens/incubadora/incubadora_args.h"
 #include "app/screens/nido/nido_view.h"
 
 #include <QPointer>
@@ -42,6 +43,8 @@ public:
     void copyToClipboard(const QString& text);
     // Pushes the basket screen on the window's navigation stack.
     void abrirCanastas(const canastas::CanastasArgs& args);
+    // Pushes the incubator on the window's navigation stack.
+    void abrirIncubadora(const incubadora::IncubadoraArgs& args);
 
 private:
     QWidget* screen_;

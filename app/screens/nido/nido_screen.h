@@ -48,6 +48,7 @@ public:
     QCoro::Task<> mostrarPagoPendiente(QString transactionHash) override;
     void copyToClipboard(const QString& text) override;
     void abrirCanastas(const canastas::CanastasArgs& args) override;
+    void abrirIncubadora(const incubadora::IncubadoraArgs& args) override;
 
 private:
     // A part of the page whose content is rebuilt when what it shows changes.
@@ -60,6 +61,7 @@ private:
     void render();
     void renderWallet();
     void renderRpcPanel();
+    void renderSorteosEnCurso();
     void renderSection(Section& section, const QStringList& shown,
                        const std::function<QWidget*()>& build);
     void renderAppBar();
@@ -79,6 +81,7 @@ private:
     Section walletSection_;
     bool walletPending_ = false;
     Section rpcSection_;
+    Section sorteosSection_;
 };
 
 // A nest button's label: the name and the price with three decimals.

@@ -50,6 +50,7 @@ void NidoScreenState::start() {
     startBalanceAutoRefresh();
     loadRpcList();
     settlement_.start();
+    cargarSorteosEnCurso();
 }
 
 void NidoScreenState::toggleShowMnemonic() {
@@ -69,6 +70,46 @@ game::WalletRecord NidoScreenState::walletRecord() const {
 
 game::GameContract NidoScreenState::gameContract() const {
     return game::GameContract(dependencies_.abiSource(), dependencies_.contractAddress);
+}
+
+// ---- Draws in progress ----
+
+void NidoScreenState::cargarSorteosEnCurso() {
+    QList<game::DrawInProgress> sorteos =
+        game::DrawRecord(dependencies_.preferences).draws(contractAddress());
+    if (sorteos != sorteosEnCurso_) {
+        sorteosEnCurso_ = std::move(sorteos);
+        emit changed();
+    }
+}
+
+void NidoScreenState::verSorteo(const game::DrawInProgress& sorteo) {
+    QString abi;
+    try {
+        abi = abiJson_ ? *abiJson_ : dependencies_.abiSource();
+    } catch (...) {
+        diagnostic(QStringLiteral("No se pudo abrir el sorteo: ") +
+                   failureText(std::current_exception()));
+        view_.showNotice(QStringLiteral("⚠️ No pudimos abrir el sorteo. Inténtalo de nuevo."),
+                         4s);
+        return;
+    }
+    view_.abrirIncubadora(incubadora::IncubadoraArgs{
+        selectedRpcUrl(), sorteo.contract, abi, sorteo.nido, sorteo.canasta, sorteo.numeroJugador,
+        sorteo.bloqueEntrada, sorteo.playerAddress});
+}
+
+void NidoScreenState::descartarSorteo(const game::DrawInProgress& sorteo) {
+    try {
+        game::DrawRecord(dependencies_.preferences)
+            .remove(sorteo.contract, sorteo.nido, sorteo.canasta);
+    } catch (...) {
+        diagnostic(QStringLiteral("No se pudo descartar el sorteo: ") +
+                   failureText(std::current_exception()));
+        view_.showNotice(
+            QStringLiteral("⚠️ No pudimos descartar el sorteo. Inténtalo de nuevo."), 4s);
+    }
+    cargarSorteosEnCurso();
 }
 
 // ---- Wallet ----

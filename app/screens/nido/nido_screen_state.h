@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/game/draw_record.h"
 #include "app/game/game_contract.h"
 #include "app/game/lifetime.h"
 #include "app/game/payment_book.h"
@@ -58,6 +59,15 @@ public:
     bool showPrivateKey() const { return showPrivateKey_; }
     void toggleShowMnemonic();
     void toggleShowPrivateKey();
+
+    // The draws left without their winner shown, of this build's contract.
+    const QList<game::DrawInProgress>& sorteosEnCurso() const { return sorteosEnCurso_; }
+    // Reads them again from the preferences store (after an entry was settled, say).
+    void cargarSorteosEnCurso();
+    // Opens the incubator on the draw, to follow it again.
+    void verSorteo(const game::DrawInProgress& sorteo);
+    // Forgets the draw; the entry stays in the contract.
+    void descartarSorteo(const game::DrawInProgress& sorteo);
 
     // Balance and prices.
     const std::optional<double>& balanceBnb() const { return balanceBnb_; }
@@ -150,6 +160,7 @@ private:
 
     QString rpcUrlText_;
     QString rpcChainIdText_;
+    QList<game::DrawInProgress> sorteosEnCurso_;
 
     NidoEntryFlow entryFlow_;
     NidoSettlement settlement_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/screens/canastas/canastas_args.h"
+#include "app/screens/incubadora/incubadora_args.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -48,6 +49,8 @@ public:
     virtual void copyToClipboard(const QString& text) = 0;
     // Pushes the basket screen above the nest screen.
     virtual void abrirCanastas(const canastas::CanastasArgs& args) = 0;
+    // Pushes the incubator above the nest screen, to follow a draw again.
+    virtual void abrirIncubadora(const incubadora::IncubadoraArgs& args) = 0;
 };
 
 } // namespace cascalux::nido

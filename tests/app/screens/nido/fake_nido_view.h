@@ -53,6 +53,9 @@ public:
     }
     void copyToClipboard(const QString& text) override { copied.append(text); }
     void abrirCanastas(const canastas::CanastasArgs& args) override { canastas.append(args); }
+    void abrirIncubadora(const incubadora::IncubadoraArgs& args) override {
+        incubadoras.append(args);
+    }
 
     QStringList noticeTexts() const {
         QStringList texts;
@@ -76,6 +79,7 @@ public:
     bool copiar = false;
     QStringList copied;
     QList<canastas::CanastasArgs> canastas;
+    QList<incubadora::IncubadoraArgs> incubadoras;
 };
 
 } // namespace cascalux::nido::testing
