@@ -20,7 +20,7 @@ inline const QString kWalletAlreadyStoredNotice =
 inline const QString kStoreLockedNotice =
     QStringLiteral("🔒 El almacén seguro está bloqueado o no respondió. Tu billetera sigue "
                    "guardada: desbloquéalo y vuelve a abrir esta pantalla.");
-// The failure of readCredentials(), whatever its cause.
+// The failure of readPrivateKey(), whatever its cause.
 inline const QString kCredentialsFailure =
     QStringLiteral("No se pudieron cargar las credenciales. Por favor, inténtalo nuevamente.");
 
@@ -73,15 +73,6 @@ public:
         WalletTexts texts;
     };
 
-    // What the basket screen signs and enters with. The key is known to be a usable secp256k1
-    // key, "0x" + 64 lower-case hexadecimal digits.
-    struct Credentials {
-        QString privateKey;
-        QString publicAddress;
-        QString userId;
-        QString userIdSignature;
-    };
-
     WalletRecord(std::shared_ptr<store::SecureStore> secureStore,
                  std::shared_ptr<store::Preferences> preferences, Clock clockMs);
 
@@ -102,9 +93,9 @@ public:
     // gone) and writes the whole map.
     QCoro::Task<> appendPaymentHash(int nido, QString hash) const;
 
-    // privateKey, publicAddress, userId and userIdSignature, checked. Throws kCredentialsFailure
-    // when one is missing or malformed or the store fails.
-    QCoro::Task<Credentials> readCredentials() const;
+    // The signing key, known to be a usable secp256k1 key: "0x" + 64 lower-case hexadecimal
+    // digits. Throws kCredentialsFailure when it is missing or malformed or the store fails.
+    QCoro::Task<QString> readPrivateKey() const;
 
     // Removes the five keys, paymentHashes and the kept-aside lists in this order, then the
     // marker.
@@ -122,7 +113,7 @@ private:
     static QCoro::Task<GenerateResult> generateRecord(WalletRecord record);
     static QCoro::Task<> writePaymentHashes(WalletRecord record, PaymentHashes hashes);
     static QCoro::Task<> appendToPaymentHashes(WalletRecord record, int nido, QString hash);
-    static QCoro::Task<Credentials> readCredentialsOf(WalletRecord record);
+    static QCoro::Task<QString> readPrivateKeyOf(WalletRecord record);
     static QCoro::Task<> clearRecord(WalletRecord record);
 
     // Steps, awaited by the operations above while they hold the record.
