@@ -3,6 +3,8 @@
 #include "platform/chain/abi_codec.h"
 #include "platform/chain/chain_error.h"
 
+#include <limits>
+
 namespace cascalux::game {
 
 using chain::AbiValue;
@@ -34,6 +36,13 @@ AbiValue firstOf(const AbiValue::List& outputs, const QString& function) {
 }
 
 } // namespace
+
+qint64 toInt64(const BigInt& value, const QString& what) {
+    if (value < 0 || value > std::numeric_limits<qint64>::max()) {
+        throw chain::ChainError::badResponse(what + QStringLiteral(" out of range"));
+    }
+    return value.convert_to<qint64>();
+}
 
 GameContract::GameContract(const QString& abiJson, const QString& address)
     : contract_(chain::ContractAbi::fromJson(abiJson), address) {

@@ -12,6 +12,10 @@
 
 namespace cascalux::game {
 
+// A count or a number read from the contract, as the screens keep them. Throws ChainError
+// (BadResponse, naming `what`) when it does not fit.
+qint64 toInt64(const BigInt& value, const QString& what);
+
 // The game contract: its ABI bound to its address, with typed reads, call encoders and event
 // decoders. Cheap to copy. A read may outlive the handle and the client it was made with: it
 // then fails with the client's Closed error and touches neither.

@@ -106,8 +106,8 @@ QCoro::Task<WalletRecord::GenerateResult> WalletRecord::generate() const {
     return generateRecord(*this);
 }
 
-QCoro::Task<WalletRecord::Credentials> WalletRecord::readCredentials() const {
-    return readCredentialsOf(*this);
+QCoro::Task<QString> WalletRecord::readPrivateKey() const {
+    return readPrivateKeyOf(*this);
 }
 
 QCoro::Task<> WalletRecord::clear() const {
@@ -164,30 +164,15 @@ QCoro::Task<WalletRecord::GenerateResult> WalletRecord::generateRecord(WalletRec
     co_return GenerateResult{GenerateOutcome::Generated, texts};
 }
 
-QCoro::Task<WalletRecord::Credentials> WalletRecord::readCredentialsOf(WalletRecord record) {
+QCoro::Task<QString> WalletRecord::readPrivateKeyOf(WalletRecord record) {
     static const QRegularExpression keyForm(
         QRegularExpression::anchoredPattern(QStringLiteral("(0x)?[0-9a-fA-F]{64}")));
-    static const QRegularExpression addressForm(
-        QRegularExpression::anchoredPattern(QStringLiteral("0x[0-9a-fA-F]{40}")));
-    static const QRegularExpression userIdForm(
-        QRegularExpression::anchoredPattern(QStringLiteral("\\S+")));
-    static const QRegularExpression signatureForm(
-        QRegularExpression::anchoredPattern(QStringLiteral("(0x)?[0-9a-fA-F]{130}")));
     const AsyncLock::Guard turn = co_await walletStoreTurns().acquire();
     try {
-        const auto& store = record.secureStore_;
-        const auto key = co_await store->read(kPrivateKeyKey);
-        const auto address = co_await store->read(kPublicAddressKey);
-        const auto userId = co_await store->read(kUserIdKey);
-        const auto signature = co_await store->read(kUserIdSignatureKey);
-        co_return Credentials{
-            crypto::PrivateKey::fromHex(checkedText(key, kPrivateKeyKey, keyForm)).hex(),
-            checkedText(address, kPublicAddressKey, addressForm),
-            checkedText(userId, kUserIdKey, userIdForm),
-            checkedText(signature, kUserIdSignatureKey, signatureForm)};
+        const std::optional<QString> key = co_await record.secureStore_->read(kPrivateKeyKey);
+        co_return crypto::PrivateKey::fromHex(checkedText(key, kPrivateKeyKey, keyForm)).hex();
     } catch (const std::exception& e) {
-        diagnostic(QStringLiteral("No se pudieron cargar las credenciales: ") +
-                   QString::fromUtf8(e.what()));
+        diagnostic(QStringLiteral("No se pudo cargar la clave: ") + QString::fromUtf8(e.what()));
     }
     throw std::runtime_error(kCredentialsFailure.toStdString());
 }

@@ -21,7 +21,7 @@ inline const QString kWalletAlreadyStoredNotice =
 inline const QString kStoreLockedNotice =
     QStringLiteral("🔒 El almacén seguro está bloqueado o no respondió. Tu billetera sigue "
                    "guardada: desbloquéalo y vuelve a abrir esta pantalla.");
-// The failure of readCredentials(), whatever its cause.
+// The failure of readPrivateKey(), whatever its cause.
 inline const QString kCredentialsFailure =
     QStringLiteral("No se pudieron cargar las credenciales. Por favor, inténtalo nuevamente.");
 
@@ -76,15 +76,6 @@ public:
         WalletTexts texts;
     };
 
-    // What the basket screen signs and enters with. The key is known to be a usable secp256k1
-    // key, "0x" + 64 lower-case hexadecimal digits.
-    struct Credentials {
-        QString privateKey;
-        QString publicAddress;
-        QString userId;
-        QString userIdSignature;
-    };
-
     WalletRecord(std::shared_ptr<store::SecureStore> secureStore,
                  std::shared_ptr<store::Preferences> preferences, Clock clockMs);
 
@@ -99,9 +90,9 @@ public:
     // on failure ("Error al firmar el ID de usuario: ..." for signing); keys written stay.
     QCoro::Task<GenerateResult> generate() const;
 
-    // privateKey, publicAddress, userId and userIdSignature, checked. Throws kCredentialsFailure
-    // when one is missing or malformed or the store fails.
-    QCoro::Task<Credentials> readCredentials() const;
+    // The signing key, known to be a usable secp256k1 key: "0x" + 64 lower-case hexadecimal
+    // digits. Throws kCredentialsFailure when it is missing or malformed or the store fails.
+    QCoro::Task<QString> readPrivateKey() const;
 
     // Removes the five keys, paymentHashes and the kept-aside lists in this order, then the
     // marker.
@@ -117,7 +108,7 @@ private:
     // The operations proper. Each takes the record by value, so its frame owns what it uses.
     static QCoro::Task<LoadResult> loadRecord(WalletRecord record);
     static QCoro::Task<GenerateResult> generateRecord(WalletRecord record);
-    static QCoro::Task<Credentials> readCredentialsOf(WalletRecord record);
+    static QCoro::Task<QString> readPrivateKeyOf(WalletRecord record);
     static QCoro::Task<> clearRecord(WalletRecord record);
 
     // Steps, awaited by the operations above while they hold the record.

@@ -37,8 +37,7 @@ private slots:
         QVERIFY(!loaded.completed);
         QCOMPARE(QCoro::waitFor(record().generate()).outcome,
                  WalletRecord::GenerateOutcome::AlreadyStored);
-        QCOMPARE(QCoro::waitFor(record().readCredentials()).publicAddress,
-                 *generated.texts.publicAddress);
+        QCOMPARE(QCoro::waitFor(record().readPrivateKey()), *generated.texts.privateKey);
     }
 
     void recordWithOnlyThePhraseIsCompleted() {

@@ -582,41 +582,43 @@ private slots:
         QCOMPARE(f.store->values().value(QStringLiteral("paymentHashes")), QStringLiteral("[]"));
     }
 
-    // ---- Credentials ----
+    // ---- The signing key ----
 
-    void credentialsOfAWholeRecord() {
+    void keyOfAWholeRecord() {
         Fixture f;
         f.storeWallet();
-        const auto credentials = QCoro::waitFor(f.record().readCredentials());
-        QCOMPARE(credentials.privateKey, kKey);
-        QCOMPARE(credentials.publicAddress, kAddress);
-        QCOMPARE(credentials.userId, kUserId);
-        QCOMPARE(credentials.userIdSignature, crypto::signUserId(kUserId, kKey));
+        QCOMPARE(QCoro::waitFor(f.record().readPrivateKey()), kKey);
     }
 
-    void credentialsFailClearly_data() {
+    // Only the key is needed to sign: a bad address, user ID or signature beside it does not
+    // keep it from being read.
+    void keyIsReadWhateverTheOtherTexts_data() {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value"); // null: the key is absent
         QTest::addColumn<bool>("readFails");
+        QTest::addColumn<bool>("fails");
         for (const QString& key : kWalletKeys.mid(1)) {
-            QTest::addRow("%s absent", qPrintable(key)) << key << QString() << false;
-            QTest::addRow("%s empty", qPrintable(key)) << key << QString("") << false;
-            QTest::addRow("%s read fails", qPrintable(key)) << key << QString() << true;
+            const bool signingKey = key == QStringLiteral("privateKey");
+            QTest::addRow("%s absent", qPrintable(key)) << key << QString() << false << signingKey;
+            QTest::addRow("%s empty", qPrintable(key)) << key << QString("") << false << signingKey;
+            QTest::addRow("%s read fails", qPrintable(key))
+                << key << QString() << true << signingKey;
         }
         QTest::newRow("key too short") << "privateKey"
-                                       << "0x12" << false;
+                                       << "0x12" << false << true;
         QTest::newRow("key out of range") << "privateKey"
-                                          << "0x" + QString(64, u'0') << false;
+                                          << "0x" + QString(64, u'0') << false << true;
         QTest::newRow("address not hexadecimal") << "publicAddress"
-                                                 << "0x" + QString(40, u'z') << false;
+                                                 << "0x" + QString(40, u'z') << false << false;
         QTest::newRow("signature too short") << "userIdSignature"
-                                             << "0x" + QString(128, u'1') << false;
+                                             << "0x" + QString(128, u'1') << false << false;
     }
 
-    void credentialsFailClearly() {
+    void keyIsReadWhateverTheOtherTexts() {
         QFETCH(QString, key);
         QFETCH(QString, value);
         QFETCH(bool, readFails);
+        QFETCH(bool, fails);
         Fixture f;
         f.storeWallet();
         if (value.isNull()) {
@@ -627,8 +629,12 @@ private slots:
         if (readFails) {
             f.store->failReadOf(key);
         }
-        QCOMPARE(failureOf(f.record().readCredentials()),
-                 std::optional<QString>(kCredentialsFailure));
+        if (fails) {
+            QCOMPARE(failureOf(f.record().readPrivateKey()),
+                     std::optional<QString>(kCredentialsFailure));
+        } else {
+            QCOMPARE(QCoro::waitFor(f.record().readPrivateKey()), kKey);
+        }
     }
 
     // ---- Clean-up ----
