@@ -1,5 +1,6 @@
 #include "app/game/wallet_record.h"
 
+#include "app/game/async_lock.h"
 #include "app/game/diagnostic.h"
 #include "app/game/payment_book.h"
 #include "platform/crypto/private_key.h"

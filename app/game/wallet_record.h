@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/game/async_lock.h"
 #include "app/game/payment_hashes.h"
 #include "platform/store/preferences.h"
 #include "platform/store/secure_store.h"
@@ -45,6 +44,8 @@ struct WalletTexts {
 // to its end even when the record and its caller are gone; the caller checks that it is still
 // alive after awaiting. The operations of all records take turns, one after the other: a load
 // never sees a generation half-way, and two generations never both find the store empty.
+class AsyncLock;
+
 // The turns that every operation on the wallet's secure-store keys takes, whichever object
 // does it: they all stand for the one wallet of this computer.
 AsyncLock& walletStoreTurns();

@@ -306,7 +306,6 @@ QCoro::Task<> enter(Entry& entry) {
                                                   .contract = contract,
                                                   .book = book,
                                                   .key = *key,
-                                                  .chainId = args.chainId,
                                                   .signingGuard = entry.signingGuard,
                                                   .timings = entry.timings,
                                                   .sleep = entry.sleep,

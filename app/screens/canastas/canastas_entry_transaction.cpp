@@ -1,6 +1,7 @@
 #include "app/screens/canastas/canastas_entry_transaction.h"
 
 #include "app/game/diagnostic.h"
+#include "app/game/game_constants.h"
 #include "platform/chain/chain_error.h"
 #include "platform/chain/wait_for_receipt.h"
 
@@ -42,7 +43,7 @@ CanastasEntryTransaction::run(Inputs inputs, chain::LegacyTransaction transactio
 QCoro::Task<CanastasEntryTransaction::Result>
 CanastasEntryTransaction::signRecordAndSend(chain::LegacyTransaction transaction) {
     co_await in_.sleep(in_.timings.antesDeEnviar);
-    const chain::TransactionSigner signer(in_.key, static_cast<quint64>(in_.chainId),
+    const chain::TransactionSigner signer(in_.key, static_cast<quint64>(game::kChainId),
                                           in_.signingGuard);
     const chain::SignedTransaction signedTransaction =
         co_await signer.prepare(*in_.client, std::move(transaction));

@@ -29,7 +29,6 @@ public:
         game::GameContract contract;
         std::shared_ptr<game::PaymentBook> book;
         crypto::PrivateKey key;
-        qint64 chainId = 0;
         chain::SigningGuard signingGuard;
         CanastasEntryTimings timings;
         chain::Sleep sleep;

@@ -24,8 +24,10 @@ NidoScreenState::NidoScreenState(NidoView& view, NidoDependencies dependencies, 
     , settlement_(view_, lifetime_.guard(),
                   NidoSettlement::Sources{book_, [this] { return chainClient_; },
                                           [this] { return wallet_.publicAddress; },
+                                          [this] { return gameContract(); },
+                                          dependencies_.preferences,
                                           [this] {
-                                              return gameContract();
+                                              cargarSorteosEnCurso();
                                           }},
                   dependencies_.settlementPeriod, dependencies_.settlementLimits) {
     // A payment that outlives the screen keeps the book: its changes reach a live screen only.

@@ -3,6 +3,8 @@
 #include "app/game/diagnostic.h"
 #include "app/screens/nido/entry_payment.h"
 
+#include <algorithm>
+
 namespace cascalux::nido {
 
 using namespace std::chrono_literals;
@@ -45,6 +47,15 @@ QCoro::Task<> NidoSettlement::settleNow() {
         for (const game::PaymentSettlement::Settled& payment : settled) {
             view_.showNotice(game::PaymentSettlement::notice(payment), 4s);
         }
+        const game::EntrySettlement entries(client, contract, book,
+                                            game::DrawRecord(sources_.preferences), *address);
+        const bool drawOffered = co_await settleEntries(entries);
+        if (!shown) {
+            co_return;
+        }
+        if (drawOffered) {
+            sources_.drawsChanged();
+        }
     } catch (const std::exception& e) {
         game::diagnostic(QStringLiteral("No se pudieron revisar los pagos pendientes: ") +
                          QString::fromUtf8(e.what()));
@@ -52,6 +63,13 @@ QCoro::Task<> NidoSettlement::settleNow() {
     if (shown) {
         running_ = false;
     }
+}
+
+QCoro::Task<bool> NidoSettlement::settleEntries(game::EntrySettlement settlement) {
+    const QList<game::EntrySettlement::Settled> settled = co_await settlement.settleAll();
+    co_return std::any_of(settled.cbegin(), settled.cend(), [](const auto& entry) {
+        return entry.outcome == game::EntrySettlement::Outcome::Offered;
+    });
 }
 
 } // namespace cascalux::nido

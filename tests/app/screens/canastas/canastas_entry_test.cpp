@@ -683,6 +683,7 @@ private slots:
 
     void signingRefusalsAreToldAsTheyAre_data() {
         QTest::addColumn<Wei>("gasPrice");
+        // The chain the node is on; entries are always signed for the build's chain.
         QTest::addColumn<qint64>("chainId");
         QTest::addColumn<QString>("refusal");
         QTest::addColumn<bool>("afterNotice");
@@ -690,7 +691,7 @@ private slots:
         QTest::newRow("gas price above the cap")
             << Wei(cap + 1) << qint64(56) << "Firma rechazada: el precio del gas" << false;
         QTest::newRow("endpoint on another chain")
-            << Wei(1000000000) << qint64(97) << "Firma rechazada: el nodo RPC está en la cadena 56"
+            << Wei(1000000000) << qint64(97) << "Firma rechazada: el nodo RPC está en la cadena 97"
             << true;
     }
 
@@ -701,7 +702,8 @@ private slots:
         QFETCH(bool, afterNotice);
         Fixture f;
         f.node->gasPrice = gasPrice;
-        f.h.args.chainId = chainId;
+        f.node->chainId = chainId;
+        f.h.args.chainId = 97; // what a stored endpoint entry may claim: never signed for
         f.h.start();
         f.h.entrar(1);
         const QStringList notice =

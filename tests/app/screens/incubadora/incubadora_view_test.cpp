@@ -507,8 +507,12 @@ private slots:
     }
 
     // Last, as it dresses the whole application in the app's theme: a picture of the wait for
-    // the winner, for /work/shots.
+    // the winner, saved where CASCALUX_SHOTS_DIR says (skipped without it).
     void pictureOfTheWaitForTheWinner() {
+        const QString shots = qEnvironmentVariable("CASCALUX_SHOTS_DIR");
+        if (shots.isEmpty()) {
+            QSKIP("CASCALUX_SHOTS_DIR is not set");
+        }
         ui::theme::apply(*qApp);
         IncubadoraScreenFixture f;
         prepare(f, Draw::FullNoWinner);
@@ -518,9 +522,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(screen.state().temporizadoresFinalizados(), 10000);
         QVERIFY(named(&screen, "bloqueEsperandoGanador"));
         QTest::qWait(100);
-        QDir().mkpath(QStringLiteral("/work/shots"));
+        QDir().mkpath(shots);
         QVERIFY(
-            f.window.grab().save(QStringLiteral("/work/shots/incubadora_esperando_ganador.png")));
+            f.window.grab().save(shots + QStringLiteral("/incubadora_esperando_ganador.png")));
     }
 };
 

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -500,6 +501,53 @@ private slots:
         question->button(QStringLiteral("Salir"))->click();
         QTRY_COMPARE(nest.stack->depth(), 1);
         QCOMPARE(nest.stack->top(), nest.screen);
+    }
+
+    // The truth about a payment whose hash has not shown up: the text, the transaction's hash
+    // whole and selectable, and its copy.
+    void pendingPaymentShowsAndCopiesTheTransactionHash() {
+        NestWindow nest;
+        const QString transaction = QStringLiteral("0x") + QString(64, u'7');
+        bool closed = false;
+        nest.dialogs.mostrarPagoPendiente(transaction).then([&closed] { closed = true; });
+        ui::Dialog* dialog = openDialog(nest.window);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->objectName(), QStringLiteral("pagoPendienteDialog"));
+        QVERIFY(dialog->findChild<QLabel*>(QStringLiteral("dialogText"))
+                    ->text()
+                    .startsWith(QStringLiteral("⏳ Tu pago fue enviado y aún no vemos su "
+                                               "confirmación. No vuelvas a pagar")));
+        auto* hash = dialog->findChild<QLabel*>(QStringLiteral("hashTransaccion"));
+        QCOMPARE(hash->text(), transaction);
+        QCOMPARE(hash->textFormat(), Qt::PlainText);
+        QVERIFY(hash->textInteractionFlags() & Qt::TextSelectableByMouse);
+        savePicture(nest.window, QStringLiteral("nido_pago_pendiente.png"));
+        dialog->button(QStringLiteral("Copiar Hash de la transacción"))->click();
+        QTRY_VERIFY(closed);
+        QCOMPARE(QApplication::clipboard()->text(), transaction);
+    }
+
+    void unsavedHashIsShownWholeWithAWarning() {
+        NestWindow nest;
+        nest.dialogs.mostrarPagoConfirmado(kHash, false);
+        ui::Dialog* dialog = openDialog(nest.window);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("hashCorto"))->text(), kHash);
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("hashSinGuardar"))->text(),
+                 QStringLiteral("⚠️ No pudimos guardar este Hash en el almacén seguro. Cópialo "
+                                "ahora; volveremos a intentarlo."));
+        savePicture(nest.window, QStringLiteral("nido_hash_sin_guardar.png"));
+    }
+
+private:
+    // A picture of the window where CASCALUX_SHOTS_DIR says, when it says.
+    static void savePicture(QWidget& window, const QString& name) {
+        const QString shots = qEnvironmentVariable("CASCALUX_SHOTS_DIR");
+        if (!shots.isEmpty()) {
+            QTest::qWait(100);
+            QDir().mkpath(shots);
+            window.grab().save(shots + QLatin1Char('/') + name);
+        }
     }
 };
 

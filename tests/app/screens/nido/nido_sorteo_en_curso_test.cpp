@@ -105,8 +105,12 @@ private slots:
     }
 
     // Last, as it dresses the whole application in the app's theme: a picture of the screen
-    // with its card, for /work/shots.
+    // with its card, saved where CASCALUX_SHOTS_DIR says (skipped without it).
     void pictureOfTheCard() {
+        const QString shots = qEnvironmentVariable("CASCALUX_SHOTS_DIR");
+        if (shots.isEmpty()) {
+            QSKIP("CASCALUX_SHOTS_DIR is not set");
+        }
         ui::theme::apply(*qApp);
         h_->storeWallet();
         ShownAppWindow window;
@@ -115,8 +119,8 @@ private slots:
         QTRY_VERIFY(screen->state().hasWallet());
         QTRY_COMPARE(cards(*screen).size(), 1);
         QTest::qWait(200);
-        QDir().mkpath(QStringLiteral("/work/shots"));
-        QVERIFY(window.grab().save(QStringLiteral("/work/shots/nido_sorteo_en_curso.png")));
+        QDir().mkpath(shots);
+        QVERIFY(window.grab().save(shots + QStringLiteral("/nido_sorteo_en_curso.png")));
     }
 
 private:
