@@ -2,6 +2,7 @@
 
 #include "app/screens/canastas/canastas_screen.h"
 #include "app/screens/nido/confirmar_pago_dialog.h"
+#include "app/screens/nido/hash_recovery_dialog.h"
 #include "app/screens/nido/ingresar_hash_dialog.h"
 #include "app/screens/nido/opciones_nido_dialog.h"
 #include "app/screens/nido/pago_confirmado_dialog.h"
@@ -71,6 +72,10 @@ void NidoDialogs::abrirCanastas(const canastas::CanastasArgs& args) {
     if (ui::NavigationStack* stack = ui::NavigationStack::of(screen_)) {
         stack->push(new canastas::CanastasScreen(args));
     }
+}
+
+QCoro::Task<> NidoDialogs::seguirBusquedaHashes(HashRecovery& recovery) {
+    return (new HashRecoveryDialog(screen_, recovery))->seguir();
 }
 
 } // namespace cascalux::nido

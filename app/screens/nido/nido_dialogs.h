@@ -40,6 +40,8 @@ public:
     void copyToClipboard(const QString& text);
     // Pushes the basket screen on the window's navigation stack.
     void abrirCanastas(const canastas::CanastasArgs& args);
+    // The search for the wallet's hashes, until the player closes its dialog.
+    QCoro::Task<> seguirBusquedaHashes(HashRecovery& recovery);
 
 private:
     QWidget* screen_;

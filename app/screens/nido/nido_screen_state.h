@@ -2,6 +2,7 @@
 
 #include "app/game/game_contract.h"
 #include "app/game/lifetime.h"
+#include "app/game/payment_book.h"
 #include "app/game/wallet_record.h"
 #include "app/screens/canastas/canastas_args.h"
 #include "app/screens/nido/nido_dependencies.h"
@@ -99,6 +100,10 @@ public:
     QCoro::Task<QString> pagarEntrada(int nido, Wei confirmedPrice);
     // The nest's list after its check, kept in memory and written with the whole map.
     QCoro::Task<> replaceNidoHashes(int nido, QStringList hashes);
+    // "🔎 Buscar mis Hashes en la Blockchain": searches the chain for the wallet's unused hashes
+    // and follows the search in its dialog. One search at a time.
+    QCoro::Task<> buscarMisHashes();
+    bool buscandoHashes() const { return recovery_ != nullptr; }
     // The basket screen's values for the nest and the payment hash, read now.
     canastas::CanastasArgs canastasArgs(int nido, const QString& paymentHash) const;
 
@@ -150,6 +155,8 @@ private:
     QString rpcChainIdText_;
 
     NidoEntryFlow entryFlow_;
+    std::shared_ptr<game::PaymentBook> book_;
+    std::unique_ptr<HashRecovery> recovery_;
 };
 
 } // namespace cascalux::nido

@@ -9,6 +9,8 @@
 
 namespace cascalux::nido {
 
+class HashRecovery;
+
 // The player's choice in the options dialog of a nest; dismissing it counts as Cancelar.
 enum class OpcionNido { Cancelar, EntrarConHash, Pagar };
 
@@ -44,6 +46,8 @@ public:
     virtual void copyToClipboard(const QString& text) = 0;
     // Pushes the basket screen above the nest screen.
     virtual void abrirCanastas(const canastas::CanastasArgs& args) = 0;
+    // Follows the search for the wallet's hashes in its dialog until the player closes it.
+    virtual QCoro::Task<> seguirBusquedaHashes(HashRecovery& recovery) = 0;
 };
 
 } // namespace cascalux::nido

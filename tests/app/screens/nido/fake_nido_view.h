@@ -1,10 +1,13 @@
 #pragma once
 
+#include "app/screens/nido/hash_recovery.h"
 #include "app/screens/nido/nido_view.h"
 
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <qcoro/qcorosignal.h>
 
 namespace cascalux::nido::testing {
 
@@ -49,6 +52,17 @@ public:
     }
     void copyToClipboard(const QString& text) override { copied.append(text); }
     void abrirCanastas(const canastas::CanastasArgs& args) override { canastas.append(args); }
+    // Follows the search to its end, as a player who waits for the result.
+    QCoro::Task<> seguirBusquedaHashes(HashRecovery& recovery) override {
+        shown.append(QStringLiteral("busqueda"));
+        QPointer<HashRecovery> followed(&recovery);
+        while (followed && !followed->status().ended()) {
+            co_await qCoro(followed.data(), &HashRecovery::changed);
+        }
+        if (followed) {
+            searches.append(followed->status());
+        }
+    }
 
     QStringList noticeTexts() const {
         QStringList texts;
@@ -72,6 +86,7 @@ public:
     bool copiar = false;
     QStringList copied;
     QList<canastas::CanastasArgs> canastas;
+    QList<HashRecoveryStatus> searches;
 };
 
 } // namespace cascalux::nido::testing
