@@ -34,11 +34,16 @@ QProgressBar* progressBar() {
     return bar;
 }
 
+QString hashCount(int count) {
+    return count == 1 ? QStringLiteral("1 Hash") : QStringLiteral("%1 Hashes").arg(count);
+}
+
 QString countPerNest(const HashRecoveryStatus& status) {
     if (status.recoveredTotal() == 0) {
         return QStringLiteral("No encontramos Hashes sin usar.");
     }
-    QString text = QStringLiteral("✅ Recuperamos %1 Hashes sin usar:").arg(status.recoveredTotal());
+    QString text =
+        QStringLiteral("✅ Recuperamos %1 sin usar:").arg(hashCount(status.recoveredTotal()));
     for (auto it = status.recovered.begin(); it != status.recovered.end(); ++it) {
         text += QStringLiteral("\nNido Cripto %1: %2").arg(it.key()).arg(it.value());
     }
@@ -86,9 +91,9 @@ QString hashRecoveryResultText(const HashRecoveryStatus& status) {
                                             "Vuelve a buscar en un momento o usa otro RPC."));
     }
     if (status.unchecked > 0) {
-        paragraphs << QStringLiteral("⚠️ No pudimos verificar %1 Hashes con la Blockchain. "
+        paragraphs << QStringLiteral("⚠️ No pudimos verificar %1 con la Blockchain. "
                                      "Vuelve a buscar en un momento.")
-                          .arg(status.unchecked);
+                          .arg(hashCount(status.unchecked));
     }
     if (status.unsaved) {
         paragraphs << QStringLiteral(
@@ -125,6 +130,8 @@ HashRecoveryDialog::HashRecoveryDialog(const QWidget* anyWidgetInWindow, HashRec
         }
     });
     connect(&recovery, &HashRecovery::changed, this, &HashRecoveryDialog::render);
+    // The screen that owns the search has gone: nothing is left to follow.
+    connect(&recovery, &QObject::destroyed, this, [this] { done(kDismissed); });
     render();
 }
 

@@ -13,7 +13,7 @@ namespace cascalux::nido {
 // Follows a search for the wallet's hashes on the chain: a progress bar over the blocks to
 // search, the blocks searched so far and the hashes found. "Cancelar" ends the search at once;
 // then, or when it ends by itself, the dialog shows the count per nest and "Cerrar". Only its
-// buttons close it.
+// buttons close it, or the end of the search (its screen has gone).
 class HashRecoveryDialog : public ui::Dialog {
     Q_OBJECT
 

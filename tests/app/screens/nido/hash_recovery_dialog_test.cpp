@@ -79,7 +79,9 @@ struct Shown {
     std::shared_ptr<store::MemorySecureStore> store = std::make_shared<store::MemorySecureStore>();
     std::shared_ptr<game::PaymentBook> book =
         std::make_shared<game::PaymentBook>(store, [] { return qint64(1765000000000); });
-    HashRecovery recovery{node.client(), gameContract(), book, kWallet, 0, {}};
+    std::unique_ptr<HashRecovery> owned = std::make_unique<HashRecovery>(
+        node.client(), gameContract(), book, kWallet, 0, HashRecoveryLimits{});
+    HashRecovery& recovery = *owned;
     QPointer<HashRecoveryDialog> dialog;
     std::shared_ptr<bool> closed;
 };
@@ -149,10 +151,20 @@ private slots:
         QCOMPARE(shown.node.logRanges.size(), 2);
         QCOMPARE(shown.title(), QStringLiteral("🛑 Búsqueda cancelada"));
         QCOMPARE(shown.text("busquedaResultado"),
-                 QStringLiteral("✅ Recuperamos 1 Hashes sin usar:\nNido Cripto 1: 1"));
+                 QStringLiteral("✅ Recuperamos 1 Hash sin usar:\nNido Cripto 1: 1"));
         QVERIFY(shown.visible(QStringLiteral("Cerrar")));
         saveShot(shown.window, QStringLiteral("hash_recovery_cancelled.png"));
         QVERIFY(!shown.dialog->isDismissable());
+    }
+
+    void theEndOfTheSearchClosesIt() {
+        Shown shown;
+        shown.node.whileGettingLogs = [&] {
+            shown.owned.reset();
+        };
+        shown.recovery.start();
+        QTRY_VERIFY(*shown.closed);
+        QVERIFY(!shown.dialog);
     }
 
     void endTexts_data() {
@@ -173,11 +185,11 @@ private slots:
                    "\n\n⚠️ El RPC no respondió y la búsqueda se detuvo. Vuelve a buscar en "
                    "un momento o usa otro RPC.";
         HashRecoveryStatus unsure = ended(Stage::Done, {});
-        unsure.unchecked = 2;
+        unsure.unchecked = 1;
         unsure.unsaved = true;
         QTest::newRow("unchecked and unsaved")
             << unsure << "🔎 Búsqueda terminada"
-            << none + "\n\n⚠️ No pudimos verificar 2 Hashes con la Blockchain. Vuelve a buscar "
+            << none + "\n\n⚠️ No pudimos verificar 1 Hash con la Blockchain. Vuelve a buscar "
                       "en un momento.\n\n⚠️ No pudimos guardar algunos Hashes en el almacén "
                       "seguro; volveremos a intentarlo.";
     }
