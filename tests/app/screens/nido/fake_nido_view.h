@@ -3,11 +3,11 @@
 #include "app/screens/nido/hash_recovery.h"
 #include "app/screens/nido/nido_view.h"
 
+#include <QCoro/QCoroTimer>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
 #include <functional>
-#include <qcoro/qcorosignal.h>
 
 namespace cascalux::nido::testing {
 
@@ -57,7 +57,7 @@ public:
         shown.append(QStringLiteral("busqueda"));
         QPointer<HashRecovery> followed(&recovery);
         while (followed && !followed->status().ended()) {
-            co_await qCoro(followed.data(), &HashRecovery::changed);
+            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
         }
         if (followed) {
             searches.append(followed->status());

@@ -4,6 +4,7 @@
 #include "app/game/payment_book.h"
 #include "app/screens/nido/hash_recovery.h"
 #include "fake_node.h"
+#include "nido_harness.h"
 #include "slow_secure_store.h"
 
 #include <QJsonArray>
@@ -239,6 +240,28 @@ private slots:
         QVERIFY(!status.failure.isEmpty());
         QCOMPARE(status.reachedBlock, std::optional<quint64>(900));
         QCOMPARE(search.book->hashesOf(1), QStringList{hash('a')});
+    }
+
+    // The nest screen's button: one search at a time, its hashes stored with the wallet's.
+    void theNestScreenRunsOneSearchAtATime() {
+        nido::testing::NidoHarness h;
+        h.storeWallet();
+        h.chain->latestBlock = 7000;
+        h.chain->logs = {hashGenerado(6500, 2, hash('a')), hashGenerado(10, 3, hash('b'))};
+        auto& state = h.make();
+        QCoro::waitFor(state.initializeRpcAndClient());
+        QCoro::waitFor(state.loadWalletData());
+
+        state.buscarMisHashes();
+        QVERIFY(state.buscandoHashes());
+        state.buscarMisHashes();
+        QTRY_VERIFY(!state.buscandoHashes());
+        QCOMPARE(h.view.shown, QStringList{QStringLiteral("busqueda")});
+        QCOMPARE(h.view.searches.size(), 1);
+        QCOMPARE(h.view.searches.first().recovered, (QMap<int, int>{{2, 1}, {3, 1}}));
+        QCOMPARE(h.chain->logRanges, (QList<Range>{{2001, 7000}, {0, 2000}}));
+        QCOMPARE(h.store->values().value(QStringLiteral("paymentHashes")),
+                 QStringLiteral(R"({"2":["%1"],"3":["%2"]})").arg(hash('a'), hash('b')));
     }
 
     void itsEndStopsTheSearchQuietly() {
