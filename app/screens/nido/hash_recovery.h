@@ -45,7 +45,7 @@ struct HashRecoveryStatus {
     int unchecked = 0;
     // Some recovered hash could not be written; it stays in memory and is written again later.
     bool unsaved = false;
-    // Failed: the node refuses log searches, or another failure's text.
+    // Failed: whether the node refuses log searches at all, and the failure's text.
     bool logsRefused = false;
     QString failure;
 
