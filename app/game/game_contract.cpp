@@ -3,6 +3,8 @@
 #include "platform/chain/abi_codec.h"
 #include "platform/chain/chain_error.h"
 
+#include <limits>
+
 namespace cascalux::game {
 
 using chain::AbiValue;
@@ -34,6 +36,13 @@ AbiValue firstOf(const AbiValue::List& outputs, const QString& function) {
 }
 
 } // namespace
+
+qint64 toInt64(const BigInt& value, const QString& what) {
+    if (value < 0 || value > std::numeric_limits<qint64>::max()) {
+        throw chain::ChainError::badResponse(what + QStringLiteral(" out of range"));
+    }
+    return value.convert_to<qint64>();
+}
 
 GameContract::GameContract(const QString& abiJson, const QString& address)
     : contract_(chain::ContractAbi::fromJson(abiJson), address) {
@@ -173,6 +182,18 @@ QList<HashGenerado> GameContract::hashGenerados(const QList<chain::Log>& logs) c
                 v.values.at(0).toText().toLower(), v.values.at(1).toInt(),
                 QStringLiteral("0x") + QString::fromLatin1(v.values.at(2).toBytes().toHex()), log};
         });
+}
+
+std::optional<QString> GameContract::paymentHashOf(const QList<chain::Log>& logs,
+                                                   const QString& transactionHash,
+                                                   const QString& payer, int nido) const {
+    for (const HashGenerado& event : hashGenerados(logs)) {
+        if (event.log.transactionHash.compare(transactionHash, Qt::CaseInsensitive) == 0 &&
+            event.jugador == payer.toLower() && event.nido == nido) {
+            return event.hashPago;
+        }
+    }
+    return std::nullopt;
 }
 
 QList<GanadorDeclarado> GameContract::ganadoresDeclarados(const QList<chain::Log>& logs) const {

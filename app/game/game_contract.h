@@ -12,6 +12,10 @@
 
 namespace cascalux::game {
 
+// A count or a number read from the contract, as the screens keep them. Throws ChainError
+// (BadResponse, naming `what`) when it does not fit.
+qint64 toInt64(const BigInt& value, const QString& what);
+
 // The game contract: its ABI bound to its address, with typed reads, call encoders and event
 // decoders. Cheap to copy. A read may outlive the handle and the client it was made with: it
 // then fails with the client's Closed error and touches neither.
@@ -61,6 +65,11 @@ public:
     QList<GanadorDeclarado> ganadoresDeclarados(const QList<chain::Log>& logs) const;
     QList<PagoFallido> pagosFallidos(const QList<chain::Log>& logs) const;
     QList<Reembolsado> reembolsos(const QList<chain::Log>& logs) const;
+    // The payment hash of the HashGenerado that the transaction emitted for the payer and nest,
+    // if any among the logs: a payment takes its own event only.
+    std::optional<QString> paymentHashOf(const QList<chain::Log>& logs,
+                                         const QString& transactionHash, const QString& payer,
+                                         int nido) const;
 
 private:
     // The logs of this contract whose topic 0 is the event's, decoded; undecodable ones skipped.

@@ -67,6 +67,8 @@ public:
     static inline const QString kArchiveKey = QStringLiteral("paymentHashesArchive");
     static inline const QString kPendingPaymentsKey = QStringLiteral("pendingPayments");
     static inline const QString kPendingEntriesKey = QStringLiteral("pendingEntries");
+    // Where hash lists that could not be read are kept, one a line.
+    static inline const QString kUnreadableHashesKey = QStringLiteral("paymentHashesUnreadable");
 
     PaymentBook(std::shared_ptr<store::SecureStore> secureStore, Clock clockMs);
 
@@ -104,11 +106,17 @@ public:
 
     qint64 now() const { return clockMs_(); }
 
+    // The stored lists; an unreadable text reads as no hashes and is kept aside. The caller
+    // holds the wallet store's turn.
+    static QCoro::Task<PaymentHashes> readStoredHashes(store::SecureStore& store);
+
 signals:
     // The lists in memory changed.
     void changed();
 
 private:
+    static QCoro::Task<> keepUnreadableHashes(store::SecureStore& store, QString text);
+
     std::shared_ptr<store::SecureStore> secureStore_;
     Clock clockMs_;
     PaymentHashes hashes_;

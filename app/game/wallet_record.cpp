@@ -1,7 +1,7 @@
 #include "app/game/wallet_record.h"
 
-#include "app/game/async_lock.h"
 #include "app/game/diagnostic.h"
+#include "app/game/payment_book.h"
 #include "platform/crypto/private_key.h"
 #include "platform/crypto/secure_random.h"
 #include "platform/crypto/user_id_signature.h"
@@ -21,7 +21,6 @@ const QString kPrivateKeyKey = QStringLiteral("privateKey");
 const QString kPublicAddressKey = QStringLiteral("publicAddress");
 const QString kUserIdKey = QStringLiteral("userId");
 const QString kUserIdSignatureKey = QStringLiteral("userIdSignature");
-const QString kPaymentHashesKey = QStringLiteral("paymentHashes");
 
 using WalletText = std::optional<QString> WalletTexts::*;
 
@@ -35,13 +34,6 @@ const std::array<std::pair<QString, WalletText>, 5>& walletKeys() {
         {kUserIdSignatureKey, &WalletTexts::userIdSignature},
     }};
     return keys;
-}
-
-// Every record of the process takes its turn here: they all stand for the one wallet of this
-// computer, whichever store object they were given.
-AsyncLock& recordTurns() {
-    static AsyncLock lock;
-    return lock;
 }
 
 WalletTexts newWalletTexts(qint64 nowMs) {
@@ -94,6 +86,11 @@ QString checkedText(const std::optional<QString>& text, const QString& key,
 
 } // namespace
 
+AsyncLock& walletStoreTurns() {
+    static AsyncLock lock;
+    return lock;
+}
+
 WalletRecord::WalletRecord(std::shared_ptr<store::SecureStore> secureStore,
                            std::shared_ptr<store::Preferences> preferences, Clock clockMs)
     : secureStore_(std::move(secureStore))
@@ -109,16 +106,8 @@ QCoro::Task<WalletRecord::GenerateResult> WalletRecord::generate() const {
     return generateRecord(*this);
 }
 
-QCoro::Task<> WalletRecord::savePaymentHashes(PaymentHashes hashes) const {
-    return writePaymentHashes(*this, std::move(hashes));
-}
-
-QCoro::Task<> WalletRecord::appendPaymentHash(int nido, QString hash) const {
-    return appendToPaymentHashes(*this, nido, std::move(hash));
-}
-
-QCoro::Task<WalletRecord::Credentials> WalletRecord::readCredentials() const {
-    return readCredentialsOf(*this);
+QCoro::Task<QString> WalletRecord::readPrivateKey() const {
+    return readPrivateKeyOf(*this);
 }
 
 QCoro::Task<> WalletRecord::clear() const {
@@ -139,10 +128,10 @@ QString WalletRecord::signUserId(const QString& userId, const QString& privateKe
 }
 
 QCoro::Task<WalletRecord::LoadResult> WalletRecord::loadRecord(WalletRecord record) {
-    const AsyncLock::Guard turn = co_await recordTurns().acquire();
+    const AsyncLock::Guard turn = co_await walletStoreTurns().acquire();
     LoadResult result;
     result.texts = co_await record.readTexts();
-    result.paymentHashes = co_await record.readPaymentHashes();
+    result.paymentHashes = co_await PaymentBook::readStoredHashes(*record.secureStore_);
     if (!result.hasWallet()) {
         result.storeLocked = record.hasMarker();
         co_return result;
@@ -160,7 +149,7 @@ QCoro::Task<WalletRecord::LoadResult> WalletRecord::loadRecord(WalletRecord reco
 }
 
 QCoro::Task<WalletRecord::GenerateResult> WalletRecord::generateRecord(WalletRecord record) {
-    const AsyncLock::Guard turn = co_await recordTurns().acquire();
+    const AsyncLock::Guard turn = co_await walletStoreTurns().acquire();
     // A stored recovery phrase is never replaced, even when it could not be shown.
     const std::optional<QString> storedPhrase = co_await record.secureStore_->read(kMnemonicKey);
     if (storedPhrase) {
@@ -175,53 +164,26 @@ QCoro::Task<WalletRecord::GenerateResult> WalletRecord::generateRecord(WalletRec
     co_return GenerateResult{GenerateOutcome::Generated, texts};
 }
 
-QCoro::Task<> WalletRecord::writePaymentHashes(WalletRecord record, PaymentHashes hashes) {
-    const AsyncLock::Guard turn = co_await recordTurns().acquire();
-    co_await record.secureStore_->write(kPaymentHashesKey, encodePaymentHashes(hashes));
-}
-
-QCoro::Task<> WalletRecord::appendToPaymentHashes(WalletRecord record, int nido, QString hash) {
-    const AsyncLock::Guard turn = co_await recordTurns().acquire();
-    PaymentHashes hashes = co_await record.readPaymentHashes();
-    hashes[nido].append(hash);
-    co_await record.secureStore_->write(kPaymentHashesKey, encodePaymentHashes(hashes));
-}
-
-QCoro::Task<WalletRecord::Credentials> WalletRecord::readCredentialsOf(WalletRecord record) {
+QCoro::Task<QString> WalletRecord::readPrivateKeyOf(WalletRecord record) {
     static const QRegularExpression keyForm(
         QRegularExpression::anchoredPattern(QStringLiteral("(0x)?[0-9a-fA-F]{64}")));
-    static const QRegularExpression addressForm(
-        QRegularExpression::anchoredPattern(QStringLiteral("0x[0-9a-fA-F]{40}")));
-    static const QRegularExpression userIdForm(
-        QRegularExpression::anchoredPattern(QStringLiteral("\\S+")));
-    static const QRegularExpression signatureForm(
-        QRegularExpression::anchoredPattern(QStringLiteral("(0x)?[0-9a-fA-F]{130}")));
-    const AsyncLock::Guard turn = co_await recordTurns().acquire();
+    const AsyncLock::Guard turn = co_await walletStoreTurns().acquire();
     try {
-        const auto& store = record.secureStore_;
-        const auto key = co_await store->read(kPrivateKeyKey);
-        const auto address = co_await store->read(kPublicAddressKey);
-        const auto userId = co_await store->read(kUserIdKey);
-        const auto signature = co_await store->read(kUserIdSignatureKey);
-        co_return Credentials{
-            crypto::PrivateKey::fromHex(checkedText(key, kPrivateKeyKey, keyForm)).hex(),
-            checkedText(address, kPublicAddressKey, addressForm),
-            checkedText(userId, kUserIdKey, userIdForm),
-            checkedText(signature, kUserIdSignatureKey, signatureForm)};
+        const std::optional<QString> key = co_await record.secureStore_->read(kPrivateKeyKey);
+        co_return crypto::PrivateKey::fromHex(checkedText(key, kPrivateKeyKey, keyForm)).hex();
     } catch (const std::exception& e) {
-        diagnostic(QStringLiteral("No se pudieron cargar las credenciales: ") +
-                   QString::fromUtf8(e.what()));
+        diagnostic(QStringLiteral("No se pudo cargar la clave: ") + QString::fromUtf8(e.what()));
     }
     throw std::runtime_error(kCredentialsFailure.toStdString());
 }
 
 QCoro::Task<> WalletRecord::clearRecord(WalletRecord record) {
-    const AsyncLock::Guard turn = co_await recordTurns().acquire();
+    const AsyncLock::Guard turn = co_await walletStoreTurns().acquire();
     for (const auto& [key, text] : walletKeys()) {
         co_await record.secureStore_->remove(key);
     }
-    co_await record.secureStore_->remove(kPaymentHashesKey);
-    co_await record.secureStore_->remove(kUnreadableHashesKey);
+    co_await record.secureStore_->remove(PaymentBook::kHashesKey);
+    co_await record.secureStore_->remove(PaymentBook::kUnreadableHashesKey);
     // Preferences have no removal; an empty list is no marker.
     record.preferences_->setStringList(kWalletMarkerKey, {});
 }
@@ -239,35 +201,6 @@ QCoro::Task<> WalletRecord::writeChangedTexts(WalletTexts texts, WalletTexts sto
         if (texts.*text && texts.*text != stored.*text) {
             co_await secureStore_->write(key, *(texts.*text));
         }
-    }
-}
-
-QCoro::Task<PaymentHashes> WalletRecord::readPaymentHashes() const {
-    const std::optional<QString> text = co_await secureStore_->read(kPaymentHashesKey);
-    if (!text) {
-        co_return PaymentHashes{};
-    }
-    if (auto hashes = parsePaymentHashes(*text)) {
-        co_return std::move(*hashes);
-    }
-    // An unreadable list must not hide the wallet: it loads without hashes and its text is kept.
-    co_await keepUnreadableHashes(*text);
-    co_return PaymentHashes{};
-}
-
-QCoro::Task<> WalletRecord::keepUnreadableHashes(QString text) const {
-    const QLatin1Char line('\n');
-    try {
-        const std::optional<QString> kept = co_await secureStore_->read(kUnreadableHashesKey);
-        if (!kept) {
-            co_await secureStore_->write(kUnreadableHashesKey, text);
-        } else if (!(line + *kept + line).contains(line + text + line)) {
-            co_await secureStore_->write(kUnreadableHashesKey, *kept + line + text);
-        }
-    } catch (const std::exception& e) {
-        // The unreadable text is still under its own key; nothing is lost.
-        diagnostic(QStringLiteral("No se pudo apartar la lista de hashes ilegible: ") +
-                   QString::fromUtf8(e.what()));
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/game/async_lock.h"
 #include "app/game/payment_hashes.h"
 #include "platform/store/preferences.h"
 #include "platform/store/secure_store.h"
@@ -20,7 +21,7 @@ inline const QString kWalletAlreadyStoredNotice =
 inline const QString kStoreLockedNotice =
     QStringLiteral("🔒 El almacén seguro está bloqueado o no respondió. Tu billetera sigue "
                    "guardada: desbloquéalo y vuelve a abrir esta pantalla.");
-// The failure of readCredentials(), whatever its cause.
+// The failure of readPrivateKey(), whatever its cause.
 inline const QString kCredentialsFailure =
     QStringLiteral("No se pudieron cargar las credenciales. Por favor, inténtalo nuevamente.");
 
@@ -44,13 +45,15 @@ struct WalletTexts {
 // to its end even when the record and its caller are gone; the caller checks that it is still
 // alive after awaiting. The operations of all records take turns, one after the other: a load
 // never sees a generation half-way, and two generations never both find the store empty.
+// The turns that every operation on the wallet's secure-store keys takes, whichever object
+// does it: they all stand for the one wallet of this computer.
+AsyncLock& walletStoreTurns();
+
 class WalletRecord {
 public:
     // Milliseconds since 1970-01-01 UTC.
     using Clock = std::function<qint64()>;
 
-    // Secure-store key where payment-hash lists that could not be read are kept, one a line.
-    static inline const QString kUnreadableHashesKey = QStringLiteral("paymentHashesUnreadable");
     // Preferences key of the marker: a list holding the address of the wallet written here.
     static inline const QString kWalletMarkerKey = QStringLiteral("walletAddress");
 
@@ -73,15 +76,6 @@ public:
         WalletTexts texts;
     };
 
-    // What the basket screen signs and enters with. The key is known to be a usable secp256k1
-    // key, "0x" + 64 lower-case hexadecimal digits.
-    struct Credentials {
-        QString privateKey;
-        QString publicAddress;
-        QString userId;
-        QString userIdSignature;
-    };
-
     WalletRecord(std::shared_ptr<store::SecureStore> secureStore,
                  std::shared_ptr<store::Preferences> preferences, Clock clockMs);
 
@@ -96,15 +90,9 @@ public:
     // on failure ("Error al firmar el ID de usuario: ..." for signing); keys written stay.
     QCoro::Task<GenerateResult> generate() const;
 
-    // Replaces the stored payment hashes by the whole map.
-    QCoro::Task<> savePaymentHashes(PaymentHashes hashes) const;
-    // Appends a hash to the nest's stored list (read again first: the screen that paid may be
-    // gone) and writes the whole map.
-    QCoro::Task<> appendPaymentHash(int nido, QString hash) const;
-
-    // privateKey, publicAddress, userId and userIdSignature, checked. Throws kCredentialsFailure
-    // when one is missing or malformed or the store fails.
-    QCoro::Task<Credentials> readCredentials() const;
+    // The signing key, known to be a usable secp256k1 key: "0x" + 64 lower-case hexadecimal
+    // digits. Throws kCredentialsFailure when it is missing or malformed or the store fails.
+    QCoro::Task<QString> readPrivateKey() const;
 
     // Removes the five keys, paymentHashes and the kept-aside lists in this order, then the
     // marker.
@@ -120,17 +108,13 @@ private:
     // The operations proper. Each takes the record by value, so its frame owns what it uses.
     static QCoro::Task<LoadResult> loadRecord(WalletRecord record);
     static QCoro::Task<GenerateResult> generateRecord(WalletRecord record);
-    static QCoro::Task<> writePaymentHashes(WalletRecord record, PaymentHashes hashes);
-    static QCoro::Task<> appendToPaymentHashes(WalletRecord record, int nido, QString hash);
-    static QCoro::Task<Credentials> readCredentialsOf(WalletRecord record);
+    static QCoro::Task<QString> readPrivateKeyOf(WalletRecord record);
     static QCoro::Task<> clearRecord(WalletRecord record);
 
     // Steps, awaited by the operations above while they hold the record.
     QCoro::Task<WalletTexts> readTexts() const;
     // Writes, in record order, each text of texts that differs from the one in stored.
     QCoro::Task<> writeChangedTexts(WalletTexts texts, WalletTexts stored) const;
-    QCoro::Task<PaymentHashes> readPaymentHashes() const;
-    QCoro::Task<> keepUnreadableHashes(QString text) const;
     bool hasMarker() const;
     void mark(const std::optional<QString>& address) const;
 

@@ -1,5 +1,6 @@
 #include "app/ui/app_bar.h"
 
+#include "app/ui/fitted_label.h"
 #include "app/ui/navigation_stack.h"
 #include "app/ui/theme.h"
 
@@ -20,7 +21,7 @@ constexpr int kBackWidth = 44;
 AppBar::AppBar(const QString& title, QWidget* parent)
     : QWidget(parent)
     , back_(theme::textButton(QStringLiteral("←")))
-    , title_(new QLabel(title))
+    , title_(new FittedLabel(title))
     , layout_(new QVBoxLayout(this)) {
     setObjectName(QStringLiteral("appBar"));
     back_->setObjectName(QStringLiteral("back"));

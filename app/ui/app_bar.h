@@ -9,7 +9,8 @@ class QVBoxLayout;
 namespace cascalux::ui {
 
 // The bar at the top of a pushed screen: a back arrow (the navigation stack's back request),
-// the centred title, and an optional lower block under them.
+// the centred title (drawn smaller when the bar is too narrow for it), and an optional lower
+// block under them.
 class AppBar : public QWidget {
     Q_OBJECT
 

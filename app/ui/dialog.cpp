@@ -72,9 +72,15 @@ void Dialog::setTitleColor(QRgb colour) {
 }
 
 void Dialog::setBackground(const QColor& colour) {
+    // rgba(): a see-through background keeps its alpha, which a "#rrggbb" name would drop.
+    const QString background = QStringLiteral("rgba(%1, %2, %3, %4)")
+                                   .arg(colour.red())
+                                   .arg(colour.green())
+                                   .arg(colour.blue())
+                                   .arg(colour.alpha());
     panel_->setStyleSheet(QStringLiteral("QFrame#dialogPanel { background-color: %1; "
                                          "border: 1px solid %2; border-radius: 12px; }")
-                              .arg(colour.name(), QColor::fromRgba(theme::kYellow).name()));
+                              .arg(background, QColor::fromRgba(theme::kYellow).name()));
 }
 
 void Dialog::setContent(QWidget* content) {

@@ -36,7 +36,7 @@ public:
     void setTitle(const QString& title);
     // The title's colour: yellow unless the screen asks for another.
     void setTitleColor(QRgb colour);
-    // The panel's colour, behind the title, the content and the buttons.
+    // The panel's colour, behind the title, the content and the buttons; its alpha is kept.
     void setBackground(const QColor& colour);
     // Takes ownership; the content scrolls when it is taller than the window allows.
     void setContent(QWidget* content);

@@ -132,6 +132,16 @@ QCoro::Task<std::optional<Receipt>> ChainClient::getTransactionReceipt(QString h
     co_return receiptOf(wanted, result);
 }
 
+QCoro::Task<bool> ChainClient::knowsTransaction(QString hash, TimeLimit limit) {
+    const QJsonArray params{checkedHash(hash)};
+    const QJsonValue result =
+        co_await request(QStringLiteral("eth_getTransactionByHash"), params, limit);
+    if (!result.isNull() && !result.isObject()) {
+        throw ChainError::badResponse(QStringLiteral("a transaction that is not an object"));
+    }
+    co_return result.isObject();
+}
+
 QCoro::Task<QList<Log>> ChainClient::getLogs(LogFilter filter, TimeLimit limit) {
     const QJsonArray params{filter.toJson()};
     const QJsonValue result = co_await request(QStringLiteral("eth_getLogs"), params, limit);

@@ -54,6 +54,8 @@ public:
     // Nothing while the node has no receipt for the transaction (not yet mined, or unknown).
     // A receipt of another transaction is a BadResponse.
     QCoro::Task<std::optional<Receipt>> getTransactionReceipt(QString hash, TimeLimit limit = {});
+    // eth_getTransactionByHash: whether the node knows the transaction (pending or mined).
+    QCoro::Task<bool> knowsTransaction(QString hash, TimeLimit limit = {});
     // eth_getLogs: the logs the filter selects, in the node's order (block, then log index).
     // A node may refuse a range it finds too large: getLogsChunked splits it.
     QCoro::Task<QList<Log>> getLogs(LogFilter filter, TimeLimit limit = {});

@@ -16,24 +16,46 @@ void checkArguments(quint64 fromBlock, quint64 toBlock, quint64 maxSpan) {
     }
 }
 
-// The lowest block of the range of at most span blocks that ends at upper, not below fromBlock.
-quint64 rangeStart(quint64 fromBlock, quint64 upper, quint64 span) {
-    return upper - fromBlock >= span ? upper - span + 1 : fromBlock;
-}
+// The blocks still to walk, from and to included, and the next range of at most span of them.
+struct Remaining {
+    quint64 from = 0;
+    quint64 to = 0;
+
+    std::pair<quint64, quint64> next(quint64 span, LogWalk walk) const {
+        if (to - from < span) {
+            return {from, to};
+        }
+        return walk == LogWalk::NewestFirst ? std::pair(to - span + 1, to)
+                                            : std::pair(from, from + span - 1);
+    }
+
+    // False when the range was the last one.
+    bool drop(quint64 lower, quint64 upper) {
+        if (lower == from && upper == to) {
+            return false;
+        }
+        if (lower == from) {
+            from = upper + 1;
+        } else {
+            to = lower - 1;
+        }
+        return true;
+    }
+};
 
 QCoro::Task<QList<Log>> walkRanges(QPointer<ChainClient> client, LogFilter filter,
                                    quint64 fromBlock, quint64 toBlock, quint64 maxSpan,
-                                   LogRangeHandler onRange, TimeLimit limit) {
+                                   LogRangeHandler onRange, TimeLimit limit, LogWalk walk) {
     checkArguments(fromBlock, toBlock, maxSpan);
     QList<Log> found;
     quint64 span = maxSpan;
-    quint64 upper = toBlock;
+    Remaining remaining{fromBlock, toBlock};
     quint64 covered = 0;
     for (;;) {
         if (!client) {
             throw ChainError::closed();
         }
-        const quint64 lower = rangeStart(fromBlock, upper, span);
+        const auto [lower, upper] = remaining.next(span, walk);
         filter.fromBlock = lower;
         filter.toBlock = upper;
         std::optional<QList<Log>> logs;
@@ -50,10 +72,9 @@ QCoro::Task<QList<Log>> walkRanges(QPointer<ChainClient> client, LogFilter filte
         }
         found.append(*logs);
         covered += upper - lower + 1;
-        if ((onRange && !onRange(covered, *logs)) || lower == fromBlock) {
+        if ((onRange && !onRange(covered, *logs)) || !remaining.drop(lower, upper)) {
             co_return found;
         }
-        upper = lower - 1;
     }
 }
 
@@ -70,9 +91,9 @@ bool isRangeRefusal(const ChainError& error) {
 
 QCoro::Task<QList<Log>> getLogsChunked(ChainClient& client, LogFilter filter, quint64 fromBlock,
                                        quint64 toBlock, quint64 maxSpan, LogRangeHandler onRange,
-                                       TimeLimit limit) {
+                                       TimeLimit limit, LogWalk walk) {
     return walkRanges(&client, std::move(filter), fromBlock, toBlock, maxSpan, std::move(onRange),
-                      limit);
+                      limit, walk);
 }
 
 } // namespace cascalux::chain

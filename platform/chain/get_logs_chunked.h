@@ -16,12 +16,19 @@ namespace cascalux::chain {
 // uses an object that may be gone by then, it checks a guard first.
 using LogRangeHandler = std::function<bool(quint64 blocksCovered, const QList<Log>& rangeLogs)>;
 
+// The order in which getLogsChunked walks the block ranges.
+enum class LogWalk {
+    NewestFirst, // from toBlock down: the latest events first
+    OldestFirst, // from fromBlock up: the first event after a known block first
+};
+
 // True when the node refused a block range as too large: the JSON-RPC code -32005, or an
 // error message that reads (lower-cased) "limit exceeded", "range" or "too large".
 bool isRangeRefusal(const ChainError& error);
 
 // eth_getLogs over the blocks fromBlock to toBlock (both included) in ranges of at most maxSpan
-// blocks, walking from the newest block down; the filter's own block range is replaced.
+// blocks, walking from the newest block down (or, with LogWalk::OldestFirst, from the oldest
+// block up); the filter's own block range is replaced.
 //
 // When the node refuses a range as too large (isRangeRefusal) the range is halved and asked
 // again, and the ranges after it keep the smaller span. A refusal of a single block is a real
@@ -30,7 +37,8 @@ bool isRangeRefusal(const ChainError& error);
 //
 // Order of the result: ranges newest first, and within each range the logs in the node's order
 // (oldest block first). With maxSpan 2 over blocks 1 to 4, logs of blocks 3 and 4 come first
-// (3 before 4), then those of 1 and 2 (1 before 2).
+// (3 before 4), then those of 1 and 2 (1 before 2). Walking oldest first, the result is in block
+// order.
 //
 // onRange, when given, runs after each answered range and may stop the walk early by returning
 // false: the logs found so far are then returned. Each request is bounded by limit. Destroying
@@ -38,6 +46,7 @@ bool isRangeRefusal(const ChainError& error);
 // when fromBlock is after toBlock or maxSpan is 0.
 QCoro::Task<QList<Log>> getLogsChunked(ChainClient& client, LogFilter filter, quint64 fromBlock,
                                        quint64 toBlock, quint64 maxSpan,
-                                       LogRangeHandler onRange = {}, TimeLimit limit = {});
+                                       LogRangeHandler onRange = {}, TimeLimit limit = {},
+                                       LogWalk walk = LogWalk::NewestFirst);
 
 } // namespace cascalux::chain

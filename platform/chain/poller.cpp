@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QtDebug>
 #include <exception>
+#include <utility>
 
 namespace cascalux::chain {
 
@@ -19,10 +20,12 @@ void Poller::start() {
 
 void Poller::stop() {
     timer_.stop();
+    tickSkipped_ = false;
 }
 
 QCoro::Task<> Poller::tick() {
     if (reading_) {
+        tickSkipped_ = true;
         co_return;
     }
     reading_ = true;
@@ -34,8 +37,13 @@ QCoro::Task<> Poller::tick() {
     } catch (const std::exception& error) {
         qDebug().noquote() << "Poll failed, reading again at the next tick:" << error.what();
     }
-    if (self) {
-        reading_ = false;
+    if (!self) {
+        co_return;
+    }
+    reading_ = false;
+    if (std::exchange(tickSkipped_, false) && timer_.isActive()) {
+        timer_.start();
+        tick();
     }
 }
 

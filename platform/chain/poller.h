@@ -10,7 +10,8 @@ namespace cascalux::chain {
 
 // Runs an asynchronous read once per period on behalf of its owner (its QObject parent), for as
 // long as it is started. A tick that comes while the previous read still runs is skipped, so
-// reads never overlap. A read's failure is logged and the next tick reads again.
+// reads never overlap; the read it skipped then starts as soon as the late one ends, and the
+// period starts again from there. A read's failure is logged and the next tick reads again.
 //
 // It stops with its owner. A read already on its way then runs to its end: the read checks its
 // own guard after each wait, and the poller touches nothing of itself afterwards.
@@ -35,6 +36,7 @@ private:
     QTimer timer_;
     Read read_;
     bool reading_ = false;
+    bool tickSkipped_ = false;
 };
 
 } // namespace cascalux::chain

@@ -34,6 +34,10 @@ void MemorySecureStore::failReadOf(const QString& key) {
     failingReads_.insert(key);
 }
 
+void MemorySecureStore::allowWriteOf(const QString& key) {
+    failingWrites_.remove(key);
+}
+
 void MemorySecureStore::failWriteOf(const QString& key) {
     failingWrites_.insert(key);
 }

@@ -19,6 +19,8 @@ public:
     // From now on, reading / writing this key throws StoreError.
     void failReadOf(const QString& key);
     void failWriteOf(const QString& key);
+    // Writes of the key work again.
+    void allowWriteOf(const QString& key);
 
     // Direct access for arranging and checking, without going through the tasks.
     QMap<QString, QString>& values() { return values_; }

@@ -24,7 +24,8 @@ struct Look {
 };
 
 Look lookFor(qint64 participantes) {
-    if (participantes == game::kPlayersPerCanasta) {
+    // A count above ten is no basket still filling.
+    if (participantes >= game::kPlayersPerCanasta) {
         return {ui::theme::kRed, ui::theme::kYellow, QStringLiteral("Finalizado")};
     }
     if (participantes <= 0) {

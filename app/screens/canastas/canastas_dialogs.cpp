@@ -2,6 +2,7 @@
 
 #include "app/screens/canastas/canastas_style.h"
 #include "app/screens/canastas/canastas_texts.h"
+#include "app/screens/canastas/entrada_enviada_dialog.h"
 #include "app/screens/incubadora/incubadora.h"
 #include "app/ui/dialogs.h"
 #include "app/ui/navigation_stack.h"
@@ -14,6 +15,8 @@ namespace cascalux::canastas {
 namespace {
 
 constexpr QRgb kLightGrey = 0xFFBDBDBD;
+// Black at 87 %: the page shows faintly through the checking notice.
+constexpr QRgb kCheckingPanel = 0xDE000000;
 
 ui::ProgressDialog* noticeDialog(const QWidget* screen, CanastasNotice notice) {
     if (notice == CanastasNotice::VerificandoCanasta) {
@@ -22,6 +25,7 @@ ui::ProgressDialog* noticeDialog(const QWidget* screen, CanastasNotice notice) {
                                    "segundos para no saturar el Nodo."));
         dialog->setObjectName(QStringLiteral("verificandoCanastaNotice"));
         dialog->setTitle(QStringLiteral("⏳ Verificando estado de Canasta..."));
+        dialog->setBackground(QColor::fromRgba(kCheckingPanel));
         QLabel* text = dialog->findChild<QLabel*>(QStringLiteral("progressText"));
         text->setStyleSheet(labelStyle(kLightGrey, 14));
         return dialog;
@@ -77,6 +81,10 @@ QCoro::Task<> CanastasDialogs::mostrarDialogo(QString title, QString message, QR
     dialog->setContent(text);
     dialog->addAction(QStringLiteral("Aceptar"), 0, ui::theme::kWhite);
     co_await dialog->open();
+}
+
+QCoro::Task<> CanastasDialogs::entradaEnviada(QString transactionHash) {
+    co_await (new EntradaEnviadaDialog(screen_, transactionHash))->open();
 }
 
 QCoro::Task<bool> CanastasDialogs::confirmarSalida() {

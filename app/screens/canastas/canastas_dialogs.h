@@ -29,6 +29,8 @@ public:
     // Title and message in white on the background, one button "Aceptar"; a tap outside closes
     // it too. Resumes when it is closed.
     QCoro::Task<> mostrarDialogo(QString title, QString message, QRgb background);
+    // The entry sent and not confirmed yet, with its transaction hash; resumes when closed.
+    QCoro::Task<> entradaEnviada(QString transactionHash);
     // "¿Quieres salir?": true only for "Salir"; "Cancelar" and a tap outside are false.
     QCoro::Task<bool> confirmarSalida();
     // Pushes the incubator on the window's navigation stack.

@@ -1,22 +1,20 @@
 #include "app/screens/canastas/canastas_entry_flow.h"
 
 #include "app/game/diagnostic.h"
+#include "app/game/entry_settlement.h"
 #include "app/game/failure_table.h"
 #include "app/game/game_contract.h"
 #include "app/game/payment_hashes.h"
 #include "app/screens/canastas/canastas_entry_error.h"
+#include "app/screens/canastas/canastas_entry_transaction.h"
 #include "app/screens/canastas/canastas_screen_state.h"
 #include "app/ui/theme.h"
 #include "platform/chain/chain_error.h"
-#include "platform/chain/transaction_signer.h"
-#include "platform/chain/wait_for_receipt.h"
 #include "platform/crypto/hex.h"
 #include "platform/crypto/private_key.h"
 
-#include <QDeadlineTimer>
+#include <QRegularExpression>
 #include <algorithm>
-#include <limits>
-#include <stdexcept>
 #include <utility>
 
 namespace cascalux::canastas {
@@ -40,22 +38,53 @@ const QString kSaldoDeGasMensaje = QStringLiteral(
     "⛽ Necesitas al menos %1 BNB disponibles para cubrir el gas máximo de esta entrada.\n\nSi "
     "resultas ser el décimo participante, tu transacción activa el sorteo VRF y consume más gas. "
     "Tu Hash sigue disponible: agrega BNB y vuelve a intentar.");
-const QString kRevertida = QStringLiteral("La transacción fue revertida en el contrato. Se cobró "
-                                          "el gas, pero la entrada no fue registrada.");
-const QString kNumeroNoLlego =
-    QStringLiteral("El número asignado no llegó. Reintenta, puede ser el Nodo, o verifica los "
-                   "Eventos del contrato a ver si ya lo recibiste.");
+// Each text of the wallet that an entry needs says what is wrong with it.
+const QString kClaveTitulo = QStringLiteral("Clave no disponible");
+const QString kClaveMensaje = QStringLiteral(
+    "🔑 No pudimos leer la clave de tu billetera en el almacén seguro. Si está bloqueado, "
+    "desbloquéalo y vuelve a intentarlo.\n\nTu Hash sigue disponible.");
+const QString kUserIdTitulo = QStringLiteral("ID de usuario no válido");
+const QString kUserIdMensaje = QStringLiteral(
+    "⚠️ El ID de usuario de tu billetera está vacío o dañado, así que no se puede "
+    "entrar.\n\nTu Hash sigue disponible.");
+const QString kFirmaTitulo = QStringLiteral("Firma guardada no válida");
+const QString kFirmaMensaje =
+    QStringLiteral("⚠️ La firma de tu billetera guardada en este equipo no tiene un formato "
+                   "válido, así que no se puede entrar.\n\nTu Hash sigue disponible.");
+const QString kNoAnotadaTitulo = QStringLiteral("Entrada no enviada");
+const QString kNoAnotadaMensaje = QStringLiteral(
+    "⚠️ No pudimos guardar el registro de tu entrada en el almacén seguro, así que no la "
+    "enviamos.\n\nTu Hash sigue disponible: vuelve a intentarlo en un momento.");
 
 // An estimate that fails with one of these carries the contract's refusal: it is told.
 const QStringList kEstimateFailuresTold{QStringLiteral("revert"), QStringLiteral("hash"),
                                         QStringLiteral("firma")};
 constexpr int kGasLimitMinimo = 450000;
-// A request still gets a moment when its wait is about to end.
-constexpr std::chrono::milliseconds kShortestRequest{1};
+
+// Marks its flow as running for as long as it lives.
+class Running {
+public:
+    explicit Running(std::shared_ptr<bool> flag)
+        : flag_(std::move(flag)) {
+        *flag_ = true;
+    }
+    Running(Running&& other) noexcept
+        : flag_(std::exchange(other.flag_, nullptr)) {}
+    Running& operator=(Running&&) = delete;
+    ~Running() {
+        if (flag_) {
+            *flag_ = false;
+        }
+    }
+
+private:
+    std::shared_ptr<bool> flag_;
+};
 
 // One run's inputs, copied into its coroutine before the first wait. The state and the view
 // are touched only while `shown` says the screen is there.
 struct Entry {
+    Running running;
     CanastasScreenState* state = nullptr;
     CanastasView* view = nullptr;
     game::Lifetime::Guard shown;
@@ -67,14 +96,6 @@ struct Entry {
     // The processing notice is open.
     bool processing = false;
 };
-
-// A count or a number from the contract, as the screens keep them.
-qint64 toInt64(const BigInt& value, const QString& what) {
-    if (value < 0 || value > std::numeric_limits<qint64>::max()) {
-        throw chain::ChainError::badResponse(what + QStringLiteral(" out of range"));
-    }
-    return value.convert_to<qint64>();
-}
 
 bool isListed(const QStringList& jugadores, const QString& address) {
     return std::any_of(jugadores.cbegin(), jugadores.cend(),
@@ -108,7 +129,7 @@ QCoro::Task<bool> readAndConfirm(Entry& entry, chain::ChainClient& client,
         co_return false;
     }
     entry.state->setParticipantes(
-        canasta, toInt64(participantes.value_or(0), QStringLiteral("jugadoresEnCanasta")));
+        canasta, game::toInt64(participantes.value_or(0), QStringLiteral("jugadoresEnCanasta")));
     entry.view->showNotice(CanastasNotice::VerificandoCanasta);
     co_await entry.sleep(entry.timings.verificando);
     if (!entry.shown) {
@@ -150,12 +171,43 @@ QCoro::Task<BigInt> estimateGasLimit(chain::ChainClient& client, const QString& 
     co_return gasLimitFor(estimate);
 }
 
+// The signing key, read again when the screen could not read it at its start; nothing when the
+// player was told it cannot be read or the screen has gone.
+QCoro::Task<std::optional<crypto::PrivateKey>> signingKey(Entry& entry) {
+    const std::optional<QString> key = co_await entry.state->signingKey();
+    if (!entry.shown) {
+        co_return std::nullopt;
+    }
+    if (!key) {
+        co_await entry.state->mostrarDialogo(kClaveTitulo, kClaveMensaje, ui::theme::kBlue);
+        co_return std::nullopt;
+    }
+    co_return crypto::PrivateKey::fromHex(*key);
+}
+
+// The user ID and the bytes of its signature, as the nest screen handed them over; nothing when
+// the player was told which of them cannot be used.
+QCoro::Task<std::optional<QByteArray>> signatureBytes(Entry& entry, const CanastasArgs& args) {
+    static const QRegularExpression userIdForm(
+        QRegularExpression::anchoredPattern(QStringLiteral("\\S+")));
+    static const QRegularExpression signatureForm(
+        QRegularExpression::anchoredPattern(QStringLiteral("(0x)?[0-9a-fA-F]{130}")));
+    if (!userIdForm.match(args.userId).hasMatch()) {
+        co_await entry.state->mostrarDialogo(kUserIdTitulo, kUserIdMensaje, ui::theme::kBlue);
+        co_return std::nullopt;
+    }
+    if (!signatureForm.match(args.userIdSignature).hasMatch()) {
+        co_await entry.state->mostrarDialogo(kFirmaTitulo, kFirmaMensaje, ui::theme::kBlue);
+        co_return std::nullopt;
+    }
+    co_return crypto::hexToBytes(args.userIdSignature);
+}
+
 // The hash and gas checks and the transaction to send; nothing when the player was told why
 // not or the screen has gone.
 QCoro::Task<std::optional<chain::LegacyTransaction>>
 buildTransaction(Entry& entry, chain::ChainClient& client, const game::GameContract& contract,
-                 const CanastasArgs& args, const QString& address) {
-    const QByteArray firma = crypto::hexToBytes(args.userIdSignature);
+                 const CanastasArgs& args, const QByteArray& firma, const QString& address) {
     if (!game::isPaymentHashFormat(args.paymentHash)) {
         co_await entry.state->mostrarDialogo(kHashInvalido, kHashInvalidoMensaje, ui::theme::kBlue);
         co_return std::nullopt;
@@ -192,88 +244,78 @@ buildTransaction(Entry& entry, chain::ChainClient& client, const game::GameContr
     co_return transaction;
 }
 
-// The pause, the send and the receipt; returns the receipt's block. Runs to its end whether or
-// not the screen is still there.
-QCoro::Task<quint64> sendAndWaitForReceipt(const Entry& entry, chain::ChainClient& client,
-                                           const crypto::PrivateKey& key, qint64 chainId,
-                                           const chain::LegacyTransaction& transaction) {
-    co_await entry.sleep(entry.timings.antesDeEnviar);
-    const chain::TransactionSigner signer(key, static_cast<quint64>(chainId), entry.signingGuard);
-    const chain::SignedTransaction signedTransaction = co_await signer.prepare(client, transaction);
-    co_await chain::TransactionSigner::send(client, signedTransaction);
-    // A failing receipt request is not retried: it is told. No receipt within the bound is a
-    // time-out, which no row of the error table names.
-    const chain::Receipt receipt = co_await chain::waitForReceipt(
-        client, signedTransaction.hash, entry.timings.receiptInterval, entry.timings.receiptBound,
-        entry.sleep, chain::FailedPoll::EndsTheWait);
-    if (receipt.status != true) {
-        throw std::runtime_error(kRevertida.toStdString());
-    }
-    if (!receipt.blockNumber) {
-        throw chain::ChainError::badResponse(QStringLiteral("a receipt without a block number"));
-    }
-    co_return *receipt.blockNumber;
-}
-
-// The player number, read until it comes or the bound has passed.
-QCoro::Task<std::optional<qint64>> waitForNumero(const Entry& entry, chain::ChainClient& client,
-                                                 const game::GameContract& contract,
-                                                 const QString& address, int nido) {
-    const QDeadlineTimer deadline(entry.timings.numeroBound);
-    while (!deadline.hasExpired()) {
-        const auto left =
-            std::max(kShortestRequest, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                           deadline.remainingTimeAsDuration()));
-        try {
-            const BigInt numero =
-                co_await contract.numeroDeJugador(client, address, nido, entry.canasta, left);
-            co_return toInt64(numero, QStringLiteral("numeroDeJugador"));
-        } catch (const std::exception& e) {
-            // The node may have the number at the next read; the bound ends the wait.
-            game::diagnostic(QStringLiteral("Lectura del número fallida: ") +
-                             QString::fromUtf8(e.what()));
+// What the entry's transaction came to. Shows nothing and opens nothing once the screen has
+// gone: an entry confirmed then is settled at once, so that the nest screen offers its draw.
+QCoro::Task<> conclude(Entry& entry, const CanastasEntryTransaction::Inputs& sent,
+                       const CanastasEntryTransaction::Result& result, const CanastasArgs& args,
+                       const game::DrawRecord& draws) {
+    using Outcome = CanastasEntryTransaction::Outcome;
+    if (!entry.shown) {
+        if (result.outcome == Outcome::Entered) {
+            const game::EntrySettlement settlement(sent.client, sent.contract, sent.book, draws,
+                                                   sent.key.address());
+            co_await settlement.settleAll();
         }
-        co_await entry.sleep(entry.timings.numeroInterval);
+        co_return;
     }
-    co_return std::nullopt;
+    closeProcessing(entry);
+    if (result.outcome == Outcome::NotRecorded) {
+        co_await entry.state->mostrarDialogo(kNoAnotadaTitulo, kNoAnotadaMensaje, ui::theme::kBlue);
+        co_return;
+    }
+    if (result.outcome == Outcome::Unconfirmed) {
+        co_await entry.view->entradaEnviada(result.transactionHash);
+        co_return;
+    }
+    entry.view->abrirIncubadora(incubadora::IncubadoraArgs{
+        args.rpcUrl, sent.contract.address(), args.abiJson, args.nidoId, entry.canasta,
+        result.numeroJugador, result.bloqueEntrada, sent.key.address()});
+    // From here on the screen is not touched.
+    co_await CanastasEntryTransaction::dropRecord(sent.book, result.transactionHash);
 }
 
-// The whole entry on copies of the screen's client, contract, arguments and key: from the send
-// on, the screen may have gone.
+// The whole entry on copies of the screen's client, contract, book, arguments and key: from the
+// send on, the screen may have gone.
 QCoro::Task<> enter(Entry& entry) {
     CanastasScreenState& state = *entry.state;
     const CanastasArgs args = state.args();
     const std::shared_ptr<chain::ChainClient> client = state.ethClient();
     const game::GameContract contract = state.contract();
-    const crypto::PrivateKey key = crypto::PrivateKey::fromHex(state.credentials());
-    const QString address = key.address();
-
-    const bool entrar = co_await readAndConfirm(entry, *client, contract, args.nidoId, address);
-    if (!entrar) {
+    const std::shared_ptr<game::PaymentBook> book = state.paymentBook();
+    const game::DrawRecord draws = state.drawRecord();
+    const std::optional<crypto::PrivateKey> key = co_await signingKey(entry);
+    if (!key) {
+        co_return;
+    }
+    const QString address = key->address();
+    if (!co_await readAndConfirm(entry, *client, contract, args.nidoId, address)) {
+        co_return;
+    }
+    const std::optional<QByteArray> firma = co_await signatureBytes(entry, args);
+    if (!firma) {
         co_return;
     }
     const std::optional<chain::LegacyTransaction> transaction =
-        co_await buildTransaction(entry, *client, contract, args, address);
+        co_await buildTransaction(entry, *client, contract, args, *firma, address);
     if (!transaction) {
         co_return;
     }
     entry.view->showNotice(CanastasNotice::ProcesandoEntrada);
     entry.processing = true;
-    const quint64 bloqueEntrada =
-        co_await sendAndWaitForReceipt(entry, *client, key, args.chainId, *transaction);
-    const std::optional<qint64> numero =
-        co_await waitForNumero(entry, *client, contract, address, args.nidoId);
-    if (!entry.shown) {
-        co_return;
-    }
-    closeProcessing(entry);
-    if (!numero) {
-        co_await entry.state->mostrarDialogo(kInformacion, kNumeroNoLlego, ui::theme::kBlue);
-        co_return;
-    }
-    entry.view->abrirIncubadora(incubadora::IncubadoraArgs{args.rpcUrl, contract.address(),
-                                                           args.abiJson, args.nidoId, entry.canasta,
-                                                           *numero, bloqueEntrada, address});
+    const CanastasEntryTransaction::Inputs inputs{.client = client,
+                                                  .contract = contract,
+                                                  .book = book,
+                                                  .key = *key,
+                                                  .chainId = args.chainId,
+                                                  .signingGuard = entry.signingGuard,
+                                                  .timings = entry.timings,
+                                                  .sleep = entry.sleep,
+                                                  .nido = args.nidoId,
+                                                  .canasta = entry.canasta,
+                                                  .paymentHash = args.paymentHash};
+    const CanastasEntryTransaction::Result result =
+        co_await CanastasEntryTransaction::run(inputs, *transaction);
+    co_await conclude(entry, inputs, result, args, draws);
 }
 
 // The refusals to sign say in Spanish what was refused and why: the player reads them as they
@@ -290,6 +332,10 @@ CanastasEntryError errorFor(const std::exception_ptr& failure, const QString& te
     } catch (...) {
     }
     return CanastasEntryError::forFailure(text);
+}
+
+QCoro::Task<> ignored() {
+    co_return;
 }
 
 QCoro::Task<> run(Entry entry) {
@@ -325,7 +371,13 @@ CanastasEntryFlow::CanastasEntryFlow(CanastasScreenState& state, CanastasView& v
 }
 
 QCoro::Task<> CanastasEntryFlow::entrarCanasta(int canasta) {
-    return run(Entry{.state = &state_,
+    if (*running_) {
+        // A second tap (a double click) while an entry runs: one entry at a time.
+        game::diagnostic(QStringLiteral("Entrada en curso: toque ignorado."));
+        return ignored();
+    }
+    return run(Entry{.running = Running(running_),
+                     .state = &state_,
                      .view = &view_,
                      .shown = screenShown_,
                      .timings = timings_,

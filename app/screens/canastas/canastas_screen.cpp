@@ -11,6 +11,7 @@
 #include "app/ui/content_column.h"
 #include "app/ui/footer/footer.h"
 #include "app/ui/navigation_stack.h"
+#include "app/ui/notices.h"
 #include "app/ui/scroll_page.h"
 #include "app/ui/theme.h"
 
@@ -143,6 +144,14 @@ QCoro::Task<bool> CanastasScreen::confirmarEntrada(int canasta, qint64 participa
 
 QCoro::Task<> CanastasScreen::mostrarDialogo(QString title, QString message, QRgb background) {
     return dialogs_.mostrarDialogo(std::move(title), std::move(message), background);
+}
+
+QCoro::Task<> CanastasScreen::entradaEnviada(QString transactionHash) {
+    return dialogs_.entradaEnviada(std::move(transactionHash));
+}
+
+void CanastasScreen::avisar(QString text) {
+    ui::showNotice(this, text);
 }
 
 void CanastasScreen::abrirIncubadora(const incubadora::IncubadoraArgs& args) {

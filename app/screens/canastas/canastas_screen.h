@@ -39,6 +39,8 @@ public:
     void closeNotice() override;
     QCoro::Task<bool> confirmarEntrada(int canasta, qint64 participantes) override;
     QCoro::Task<> mostrarDialogo(QString title, QString message, QRgb background) override;
+    QCoro::Task<> entradaEnviada(QString transactionHash) override;
+    void avisar(QString text) override;
     void abrirIncubadora(const incubadora::IncubadoraArgs& args) override;
 
     // Asks "¿Quieres salir?" and keeps the screen; only "Salir" takes it off the stack.

@@ -1,8 +1,10 @@
 #include "app/screens/canastas/canastas_screen_state.h"
 
 #include "app/game/diagnostic.h"
+#include "app/game/entry_settlement.h"
 #include "app/game/wallet_record.h"
 #include "platform/chain/units.h"
+#include "platform/crypto/private_key.h"
 
 #include <QRegularExpression>
 #include <stdexcept>
@@ -18,6 +20,9 @@ namespace {
 // The secure-store key of the welcome notice; only the exact text "true" hides it.
 const QString kNoMostrarKey = QStringLiteral("noMostrarMensajeBienvenida");
 const QString kNoMostrarValue = QStringLiteral("true");
+const QString kEleccionNoGuardada =
+    QStringLiteral("⚠️ No pudimos guardar «No volver a mostrar». Toca «Entendido» para "
+                   "intentarlo de nuevo, o desmarca la casilla para seguir.");
 
 } // namespace
 
@@ -27,6 +32,8 @@ CanastasScreenState::CanastasScreenState(CanastasArgs args, CanastasView& view,
     , args_(std::move(args))
     , view_(view)
     , dependencies_(std::move(dependencies))
+    , book_(std::make_shared<game::PaymentBook>(dependencies_.secureStore, dependencies_.clockMs))
+    , draws_(dependencies_.preferences)
     , entryFlow_(*this, view_, lifetime_.guard(), dependencies_.entryTimings, dependencies_.sleep) {
 }
 
@@ -49,7 +56,7 @@ void CanastasScreenState::start() {
         diagnostic(QStringLiteral("No se pudo preparar la conexión de las canastas: ") +
                    failureText(std::current_exception()));
     }
-    loadCredentials();
+    loadCredentialsAndSettle();
     cargarPreferenciaMensajeBienvenida();
     fetchBalance();
     startBalanceAutoRefresh();
@@ -94,14 +101,38 @@ QCoro::Task<> CanastasScreenState::loadCredentials() {
     const game::WalletRecord record(dependencies_.secureStore, dependencies_.preferences,
                                     dependencies_.clockMs);
     try {
-        const game::WalletRecord::Credentials read = co_await record.readCredentials();
+        const QString key = co_await record.readPrivateKey();
         if (!alive) {
             co_return;
         }
-        credentials_ = read.privateKey;
+        credentials_ = key;
     } catch (...) {
-        // Not shown: the credentials stay unset and a later entry attempt says it failed.
+        // Not shown here: an entry attempt reads the key again and says why it cannot.
     }
+}
+
+QCoro::Task<std::optional<QString>> CanastasScreenState::signingKey() {
+    const auto alive = lifetime_.guard();
+    if (!credentials_) {
+        co_await loadCredentials();
+        if (!alive) {
+            co_return std::nullopt;
+        }
+    }
+    // A copy: QCoro's co_return moves from the lvalue it is given.
+    co_return std::optional<QString>(credentials_);
+}
+
+QCoro::Task<> CanastasScreenState::loadCredentialsAndSettle() {
+    const auto alive = lifetime_.guard();
+    co_await loadCredentials();
+    if (!alive || !credentials_ || !ethClient_ || !contract_) {
+        co_return;
+    }
+    // Runs on its own copies; nothing of the screen is touched afterwards.
+    const game::EntrySettlement settlement(ethClient_, *contract_, book_, draws_,
+                                           crypto::PrivateKey::fromHex(*credentials_).address());
+    co_await settlement.settleAll();
 }
 
 QCoro::Task<> CanastasScreenState::cargarPreferenciaMensajeBienvenida() {
@@ -164,14 +195,20 @@ QCoro::Task<> CanastasScreenState::entendido() {
     if (noMostrarMarcado_) {
         // Held here: the write runs to its end even when the screen goes first.
         const std::shared_ptr<store::SecureStore> secureStore = dependencies_.secureStore;
+        bool saved = true;
         try {
             co_await secureStore->write(kNoMostrarKey, kNoMostrarValue);
         } catch (...) {
-            // The notice still goes away; it only comes back on the next visit.
+            saved = false;
             diagnostic(QStringLiteral("No se pudo guardar la preferencia del aviso: ") +
                        failureText(std::current_exception()));
         }
         if (!alive) {
+            co_return;
+        }
+        if (!saved) {
+            // The notice stays, its box still ticked: the next "Entendido" tries again.
+            view_.avisar(kEleccionNoGuardada);
             co_return;
         }
     }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/game/draw_record.h"
 #include "app/game/game_contract.h"
 #include "app/game/lifetime.h"
+#include "app/game/payment_book.h"
 #include "app/screens/canastas/canastas_args.h"
 #include "app/screens/canastas/canastas_dependencies.h"
 #include "app/screens/canastas/canastas_entry_flow.h"
@@ -18,7 +20,8 @@
 namespace cascalux::canastas {
 
 // The basket screen's fields and operations: its own chain client, contract handle and signing
-// key, the balance and its refresh, the welcome notice and the players last read per basket.
+// key, the wallet's book (whose entry journal it settles at start), the balance and its refresh,
+// the welcome notice and the players last read per basket.
 // Every change of a field emits changed() once; the view re-renders from the fields. Nothing of
 // the state runs once its destructor has begun.
 class CanastasScreenState : public QObject {
@@ -30,8 +33,8 @@ public:
     // Stops the balance refresh and closes the chain client.
     ~CanastasScreenState() override;
 
-    // Client, contract, then the credentials, the welcome preference and the balance (none
-    // awaited), then the balance refresh.
+    // Client, contract, then the credentials with the settlement of the entries left pending,
+    // the welcome preference and the balance (none awaited), then the balance refresh.
     void start();
 
     const CanastasArgs& args() const { return args_; }
@@ -40,6 +43,11 @@ public:
     const game::GameContract& contract() const;
     // The signing key, "0x" + 64 hex digits; throws when it was never read.
     const QString& credentials() const;
+    // The signing key, read again from the wallet record when it could not be read before;
+    // nothing when it still cannot be.
+    QCoro::Task<std::optional<QString>> signingKey();
+    const std::shared_ptr<game::PaymentBook>& paymentBook() const { return book_; }
+    const game::DrawRecord& drawRecord() const { return draws_; }
 
     // Players last read for the basket, 0 when it has not been read.
     qint64 participantes(int canasta) const;
@@ -52,7 +60,8 @@ public:
     QCoro::Task<> fetchBalance();
     // The notice's tick box.
     void setNoMostrarMarcado(bool marcado);
-    // The notice's "Entendido": stores "true" when ticked, then hides the notice.
+    // The notice's "Entendido": stores "true" when ticked, then hides the notice. When the
+    // choice cannot be stored the notice stays, and the player is told, to try again.
     QCoro::Task<> entendido();
     // Nothing once the screen has gone; else the view's message dialog.
     QCoro::Task<> mostrarDialogo(QString title, QString message, QRgb background);
@@ -68,6 +77,8 @@ signals:
 private:
     void initContract();
     QCoro::Task<> loadCredentials();
+    // The credentials, then the entries that an earlier visit left pending.
+    QCoro::Task<> loadCredentialsAndSettle();
     QCoro::Task<> cargarPreferenciaMensajeBienvenida();
     void startBalanceAutoRefresh();
 
@@ -79,6 +90,8 @@ private:
     std::shared_ptr<chain::ChainClient> ethClient_;
     std::optional<game::GameContract> contract_;
     std::optional<QString> credentials_;
+    std::shared_ptr<game::PaymentBook> book_;
+    game::DrawRecord draws_;
     QMap<int, qint64> participantesPorCanasta_;
     std::optional<double> balanceBnb_;
     QTimer* balanceTimer_ = nullptr;

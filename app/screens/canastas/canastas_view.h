@@ -28,6 +28,11 @@ public:
     virtual QCoro::Task<bool> confirmarEntrada(int canasta, qint64 participantes) = 0;
     // A message with one button "Aceptar"; resumes when it is closed.
     virtual QCoro::Task<> mostrarDialogo(QString title, QString message, QRgb background) = 0;
+    // The entry was sent and is not confirmed yet: its transaction hash, to copy, and where to
+    // follow its draw. Resumes when it is closed.
+    virtual QCoro::Task<> entradaEnviada(QString transactionHash) = 0;
+    // A transient notice at the bottom of the window.
+    virtual void avisar(QString text) = 0;
     // Pushes the incubator above the basket screen.
     virtual void abrirIncubadora(const incubadora::IncubadoraArgs& args) = 0;
 };

@@ -7,7 +7,8 @@ namespace cascalux::incubadora {
 QCoro::Task<QList<chain::Log>> drawLogs(QPointer<chain::ChainClient> client,
                                         chain::LogFilter filter, quint64 fromBlock,
                                         std::optional<quint64> toBlock, quint64 maxSpan,
-                                        chain::LogRangeHandler onRange, chain::TimeLimit limit) {
+                                        chain::LogRangeHandler onRange, chain::TimeLimit limit,
+                                        chain::LogWalk walk) {
     if (!client) {
         throw chain::ChainError::closed();
     }
@@ -24,7 +25,7 @@ QCoro::Task<QList<chain::Log>> drawLogs(QPointer<chain::ChainClient> client,
         co_return QList<chain::Log>();
     }
     co_return co_await chain::getLogsChunked(*client, std::move(filter), fromBlock, lastBlock,
-                                             maxSpan, std::move(onRange), limit);
+                                             maxSpan, std::move(onRange), limit, walk);
 }
 
 } // namespace cascalux::incubadora

@@ -1,5 +1,7 @@
 #include "app/screens/incubadora/draw_logs.h"
 
+#include <algorithm>
+
 namespace cascalux::incubadora {
 
 namespace {
@@ -32,26 +34,44 @@ BigInt numeroDeDatos(const chain::Log& log) {
     return chain::parseQuantity(log.data);
 }
 
-std::optional<GanadorLeido> ganadorDeclarado(const chain::Log& log, const QString& topic0, int nido,
-                                             int canasta) {
-    if (!esEvento(log, topic0) || !esDeMiCanasta(log, nido, canasta)) {
+bool esDelContrato(const chain::Log& log, const QString& contrato) {
+    return log.address.compare(contrato, Qt::CaseInsensitive) == 0;
+}
+
+std::optional<GanadorLeido> ganadorDeclarado(const chain::Log& log, const QString& topic0,
+                                             const MiSorteo& sorteo) {
+    if (!esDelContrato(log, sorteo.contrato) || !esEvento(log, topic0) ||
+        !esDeMiCanasta(log, sorteo.nido, sorteo.canasta) || !log.blockNumber ||
+        *log.blockNumber <= sorteo.bloqueEntrada) {
         return std::nullopt;
     }
-    GanadorLeido ganador{direccionDeTopic(log.topics.at(3)), numeroDeDatos(log), log.blockNumber};
+    GanadorLeido ganador{direccionDeTopic(log.topics.at(3)), numeroDeDatos(log), *log.blockNumber};
     if (ganador.numero <= 0) {
         return std::nullopt;
     }
     return ganador;
 }
 
-std::optional<GanadorLeido> ganadorMasReciente(const QList<chain::Log>& logs, const QString& topic0,
-                                               int nido, int canasta) {
-    for (auto log = logs.crbegin(); log != logs.crend(); ++log) {
-        if (auto ganador = ganadorDeclarado(*log, topic0, nido, canasta)) {
+std::optional<GanadorLeido> primerGanador(const QList<chain::Log>& logs, const QString& topic0,
+                                          const MiSorteo& sorteo) {
+    QList<chain::Log> enOrden = logs;
+    std::stable_sort(enOrden.begin(), enOrden.end(), [](const chain::Log& a, const chain::Log& b) {
+        return a.blockNumber.value_or(0) < b.blockNumber.value_or(0);
+    });
+    for (const chain::Log& log : enOrden) {
+        if (std::optional<GanadorLeido> ganador = ganadorDeclarado(log, topic0, sorteo)) {
             return ganador;
         }
     }
     return std::nullopt;
+}
+
+std::optional<GanadorLeido> elPrimero(const std::optional<GanadorLeido>& uno,
+                                      const std::optional<GanadorLeido>& otro) {
+    if (!uno || !otro) {
+        return uno ? uno : otro;
+    }
+    return otro->bloque < uno->bloque ? otro : uno;
 }
 
 QString formatearBnb(const Wei& wei) {

@@ -12,12 +12,14 @@ namespace {
 QCoro::Task<QList<chain::Log>> eventLogs(const DrawPayouts::Request& request,
                                          const DrawPayouts::Context& context, QString topic0) {
     const chain::LogFilter filter{context.contract.address(), topic0, {}, {}, {}};
-    const quint64 fromBlock = request.bloqueGanador.value_or(request.bloqueEntrada);
     QList<chain::Log> logs = co_await callWithRetry(context.sleep, context.retryPause, [&] {
-        return drawLogs(context.client.lock().get(), filter, fromBlock, request.bloqueGanador,
-                        context.maxLogSpan, {}, context.requestLimit);
+        return drawLogs(context.client.lock().get(), filter, request.bloqueGanador,
+                        request.bloqueGanador, context.maxLogSpan, {}, context.requestLimit);
     });
-    logs.removeIf([&topic0](const chain::Log& log) { return !esEvento(log, topic0); });
+    // A node may answer with logs of other contracts or events.
+    logs.removeIf([&topic0, &context](const chain::Log& log) {
+        return !esEvento(log, topic0) || !esDelContrato(log, context.contract.address());
+    });
     co_return logs;
 }
 

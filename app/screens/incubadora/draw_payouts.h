@@ -28,17 +28,15 @@ struct PagosDelSorteo {
 };
 
 // Reads the PagoFallido and Reembolsado events of one draw and works out what concerns the
-// player. The events are looked for in the winner's block, or from the player's entry block on
-// when the winner's log came without one.
+// player. The events are looked for in the block of the winner's declaration.
 class DrawPayouts {
 public:
     struct Request {
         int nido = 0;
         int canasta = 0;
-        quint64 bloqueEntrada = 0;
         QString playerAddress;
         QString ganador;
-        std::optional<quint64> bloqueGanador;
+        quint64 bloqueGanador = 0;
     };
 
     struct Context {

@@ -7,6 +7,7 @@
 #include "app/ui/content_column.h"
 #include "app/ui/lottie_view.h"
 #include "app/ui/navigation_stack.h"
+#include "app/ui/notices.h"
 #include "app/ui/scroll_page.h"
 #include "app/ui/theme.h"
 
@@ -69,6 +70,10 @@ void Incubadora::volverAlNido() {
     if (ui::NavigationStack* stack = ui::NavigationStack::of(this)) {
         stack->replaceAll(nidoScreen_());
     }
+}
+
+void Incubadora::showNotice(const QString& text) {
+    ui::showNotice(this, text);
 }
 
 bool Incubadora::allowBack() {

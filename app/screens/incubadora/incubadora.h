@@ -39,6 +39,7 @@ public:
     IncubadoraState& state() const { return *state_; }
 
     void volverAlNido() override;
+    void showNotice(const QString& text) override;
     // Keeps the screen and asks whether to leave; only "Salir" leaves.
     bool allowBack() override;
 

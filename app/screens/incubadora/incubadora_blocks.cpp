@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace cascalux::incubadora {
 
@@ -53,8 +54,9 @@ QLabel* justified(QLabel* label) {
     return label;
 }
 
-// An emoji drawn as an icon, in colour or in greys.
-QPixmap emojiPixmap(const QString& emoji, int pixels, bool grey) {
+// An emoji drawn as an icon: in its own colours, or in shades of one colour (the glyph's
+// lightness kept as the shade, so its drawing stays readable).
+QPixmap emojiPixmap(const QString& emoji, int pixels, std::optional<QRgb> tint = std::nullopt) {
     QImage image(pixels, pixels, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -63,22 +65,24 @@ QPixmap emojiPixmap(const QString& emoji, int pixels, bool grey) {
     painter.setFont(font);
     painter.drawText(image.rect(), Qt::AlignCenter, emoji);
     painter.end();
-    if (grey) {
+    if (tint) {
+        constexpr int darkest = 140; // of 255: the shade of a black part of the glyph
         for (int y = 0; y < image.height(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
             for (int x = 0; x < image.width(); ++x) {
-                const int level = qGray(line[x]);
-                line[x] = qRgba(level, level, level, qAlpha(line[x]));
+                const int shade = darkest + qGray(line[x]) * (255 - darkest) / 255;
+                line[x] = qRgba(qRed(*tint) * shade / 255, qGreen(*tint) * shade / 255,
+                                qBlue(*tint) * shade / 255, qAlpha(line[x]));
             }
         }
     }
     return QPixmap::fromImage(image);
 }
 
-QLabel* icon(const QString& emoji, bool grey = false) {
+QLabel* icon(const QString& emoji, std::optional<QRgb> tint = std::nullopt) {
     auto* result = new QLabel;
     result->setObjectName(QStringLiteral("icon"));
-    result->setPixmap(emojiPixmap(emoji, kIconSize, grey));
+    result->setPixmap(emojiPixmap(emoji, kIconSize, tint));
     result->setAlignment(Qt::AlignCenter);
     return result;
 }
@@ -131,6 +135,20 @@ QWidget* faseBlock(const QString& objectName, const QString& title, QRgb colour,
     return block(objectName, parts);
 }
 
+// The poll countdown while polling runs; when a slow node keeps the read past its period, that
+// the read is on its way.
+QString proximaActualizacion(const IncubadoraState& state) {
+    if (!state.pollingActivo()) {
+        return QString();
+    }
+    if (state.segundosProximaActualizacion() > 0) {
+        return QStringLiteral("Próxima actualización en %1s")
+            .arg(state.segundosProximaActualizacion());
+    }
+    return state.consultandoParticipantes() ? QStringLiteral("🔄 Actualizando participantes...")
+                                            : QString();
+}
+
 QWidget* participantesBlock(const IncubadoraState& state, const IncubadoraBlockActions& actions) {
     auto* row = new QWidget;
     auto* rowLayout = new QHBoxLayout(row);
@@ -145,7 +163,7 @@ QWidget* participantesBlock(const IncubadoraState& state, const IncubadoraBlockA
     auto* informacion = new QPushButton(QStringLiteral("Mostrar información importante"));
     informacion->setObjectName(QStringLiteral("informacionButton"));
     informacion->setCursor(Qt::PointingHandCursor);
-    informacion->setIcon(emojiPixmap(QStringLiteral("ℹ️"), 32, false));
+    informacion->setIcon(emojiPixmap(QStringLiteral("ℹ️"), 32));
     informacion->setStyleSheet(
         QStringLiteral("QPushButton { background-color: %1; border-color: %1; color: white; }"
                        "QPushButton:hover { background-color: #1E88E5; border-color: #1E88E5; }")
@@ -153,10 +171,9 @@ QWidget* participantesBlock(const IncubadoraState& state, const IncubadoraBlockA
     QObject::connect(informacion, &QPushButton::clicked, informacion, actions.mostrarInformacion);
 
     QList<QWidget*> parts{row, fixedCentre(informacion)};
-    if (state.segundosProximaActualizacion() > 0 && state.pollingActivo()) {
-        parts.append(label(QStringLiteral("Próxima actualización en %1s")
-                               .arg(state.segundosProximaActualizacion()),
-                           kDimmed, 9, false, QStringLiteral("proximaActualizacion")));
+    if (QString line = proximaActualizacion(state); !line.isEmpty()) {
+        parts.append(
+            label(std::move(line), kDimmed, 9, false, QStringLiteral("proximaActualizacion")));
     }
     return block(QStringLiteral("bloqueParticipantes"), parts);
 }
@@ -164,7 +181,7 @@ QWidget* participantesBlock(const IncubadoraState& state, const IncubadoraBlockA
 QWidget* esperandoGanadorBlock() {
     return block(
         QStringLiteral("bloqueEsperandoGanador"),
-        {icon(QStringLiteral("⌛")),
+        {icon(QStringLiteral("⌛"), kOrange),
          label(kEsperandoGanador, kOrange, 13, true, QStringLiteral("esperandoGanador")),
          label(QStringLiteral("La blockchain todavía no ha reflejado el evento en el nodo."),
                kDimmed, 10, false)});
@@ -220,7 +237,7 @@ QWidget* buildEstadoGanador(const IncubadoraState& state) {
                    QStringLiteral("ganadorDireccion"))});
     }
     return block(QStringLiteral("estadoGanador"),
-                 {icon(QStringLiteral("⌛")),
+                 {icon(QStringLiteral("⌛"), kOrange),
                   label(kEsperandoGanador, kOrange, 13, true, QStringLiteral("esperandoGanador"))});
 }
 
@@ -270,7 +287,7 @@ QWidget* buildGanadorDestacado(const IncubadoraState& state) {
 
 QWidget* buildLimpiandoIncubadora(const IncubadoraState& state) {
     return block(QStringLiteral("limpiandoIncubadora"),
-                 {icon(QStringLiteral("👐"), true),
+                 {icon(QStringLiteral("👐"), kDimmed),
                   label(QStringLiteral("🧹 Limpiando incubadora..."), kDimmed, 11, false),
                   label(QStringLiteral("Saliendo en %1 segundos").arg(state.segundosSalida()),
                         kDimmed, 11, false, QStringLiteral("saliendoEn"))});

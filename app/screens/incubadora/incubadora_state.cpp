@@ -1,6 +1,7 @@
 #include "app/screens/incubadora/incubadora_state.h"
 
 #include "app/game/diagnostic.h"
+#include "app/game/draw_record.h"
 #include "app/game/game_constants.h"
 #include "app/screens/incubadora/call_with_retry.h"
 #include "platform/chain/chain_error.h"
@@ -16,6 +17,8 @@ using std::chrono::seconds;
 namespace {
 
 const QString kNoMostrarMensajeKey = QStringLiteral("noMostrarMensajeBienvenida");
+const QString kEleccionNoGuardada =
+    QStringLiteral("⚠️ No pudimos guardar tu elección. Inténtalo de nuevo.");
 
 } // namespace
 
@@ -78,6 +81,7 @@ void IncubadoraState::start() {
         diagnostic(QStringLiteral("No se pudo crear el cliente RPC de la incubadora: ") +
                    failureText(std::current_exception()));
     }
+    guardarSorteoEnCurso();
     miNumero_ = args_.numeroJugador;
     mostrarMensaje_ = true;
     // The preferences store answers at once, so its choice is read after the defaults above
@@ -118,6 +122,9 @@ QCoro::Task<> IncubadoraState::entendido() {
     } catch (...) {
         diagnostic(QStringLiteral("No se pudo guardar la preferencia del mensaje: ") +
                    failureText(std::current_exception()));
+        if (alive) {
+            view_.showNotice(kEleccionNoGuardada);
+        }
         co_return;
     }
     if (!alive) {
@@ -125,6 +132,28 @@ QCoro::Task<> IncubadoraState::entendido() {
     }
     mostrarMensaje_ = false;
     rebuild();
+}
+
+void IncubadoraState::guardarSorteoEnCurso() {
+    try {
+        game::DrawRecord(dependencies_.preferences)
+            .save(game::DrawInProgress{args_.nidoId, args_.canastaId, args_.numeroJugador,
+                                       args_.bloqueEntrada, args_.contractAddress,
+                                       args_.playerAddress});
+    } catch (...) {
+        diagnostic(QStringLiteral("No se pudo guardar el sorteo en curso: ") +
+                   failureText(std::current_exception()));
+    }
+}
+
+void IncubadoraState::olvidarSorteoEnCurso() {
+    try {
+        game::DrawRecord(dependencies_.preferences)
+            .remove(args_.contractAddress, args_.nidoId, args_.canastaId);
+    } catch (...) {
+        diagnostic(QStringLiteral("No se pudo borrar el sorteo en curso: ") +
+                   failureText(std::current_exception()));
+    }
 }
 
 bool IncubadoraState::initContract() {
@@ -148,6 +177,9 @@ QCoro::Task<> IncubadoraState::continuarInicio() {
         iniciarPollingParticipantes();
     }
     winnerDetection_.listenEvents();
+    // A draw followed again after the app was closed may have ended meanwhile, its basket
+    // filling again: its winner is looked for from the start, not from the phases on.
+    winnerDetection_.iniciarBusqueda();
 }
 
 // ---- Participants ----
@@ -196,11 +228,15 @@ QCoro::Task<> IncubadoraState::consultaPeriodica() {
         co_return;
     }
     reiniciarContadorVisualPolling();
+    consultandoParticipantes_ = true;
     const auto alive = lifetime_.guard();
     const std::optional<BigInt> participantes = co_await leerParticipantes();
     if (!alive) {
         co_return;
     }
+    const ChangeBatch batch(*this);
+    consultandoParticipantes_ = false;
+    rebuild();
     if (!consultaVigente()) {
         pollingTimer_->stop();
         co_return;
@@ -259,6 +295,8 @@ void IncubadoraState::reiniciarContadorVisualPolling() {
     if (pollingActivo_ && consultaVigente()) {
         segundosProximaActualizacion_ = kSegundosEntreConsultas;
         rebuild();
+        // Whole seconds from now: the poll's period starts again with this read too.
+        contadorVisualTimer_.start();
     }
 }
 
@@ -348,7 +386,7 @@ bool IncubadoraState::ganadorCompleto() const {
 }
 
 void IncubadoraState::registrarGanador(const QString& direccion, const BigInt& numero,
-                                       std::optional<quint64> bloque) {
+                                       quint64 bloque) {
     if (!lifetime_.alive() || limpiando_) {
         return;
     }
@@ -359,8 +397,11 @@ void IncubadoraState::registrarGanador(const QString& direccion, const BigInt& n
     rebuild();
     winnerDetection_.detenerBusquedaGanador();
     consultarPagosDelSorteo(direccion, bloque);
-    // During the phases the winner waits for their end.
-    if (temporizadoresFinalizados_ && !limpiando_) {
+    // A declaration says the basket was full even when a read shows it filling again: the
+    // phases start now. During them the winner waits for their end.
+    if (!sorteoIniciado_) {
+        iniciarFaseEnviandoHuevos();
+    } else if (temporizadoresFinalizados_ && !limpiando_) {
         mostrarGanadorYLimpiar();
     }
 }
@@ -370,6 +411,8 @@ void IncubadoraState::mostrarGanadorYLimpiar() {
         return;
     }
     winnerDetection_.detenerBusquedaGanador();
+    // The player sees the winner now: nothing is left to follow.
+    olvidarSorteoEnCurso();
     mostrarGanador_ = true;
     faseEnviandoHuevos_ = false;
     faseAbriendoHuevo_ = false;
@@ -406,15 +449,14 @@ void IncubadoraState::salidaTick() {
 
 // ---- Payouts ----
 
-QCoro::Task<> IncubadoraState::consultarPagosDelSorteo(QString ganador,
-                                                       std::optional<quint64> bloque) {
+QCoro::Task<> IncubadoraState::consultarPagosDelSorteo(QString ganador, quint64 bloque) {
     if (pagosConsultados_ || !contract_) {
         co_return;
     }
     pagosConsultados_ = true;
     const auto alive = lifetime_.guard();
-    DrawPayouts::Request request{args_.nidoId,        args_.canastaId, args_.bloqueEntrada,
-                                 args_.playerAddress, ganador,         bloque};
+    DrawPayouts::Request request{args_.nidoId, args_.canastaId, args_.playerAddress, ganador,
+                                 bloque};
     DrawPayouts::Context context{*contract_,
                                  ethClient_,
                                  dependencies_.sleep,

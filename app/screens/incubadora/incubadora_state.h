@@ -49,6 +49,8 @@ public:
     bool mostrarGanador() const { return mostrarGanador_; }
     bool sorteoIniciado() const { return sorteoIniciado_; }
     bool pollingActivo() const { return pollingActivo_; }
+    // A poll's read is on its way (a slow node may keep it past its period).
+    bool consultandoParticipantes() const { return consultandoParticipantes_; }
     bool faseEnviandoHuevos() const { return faseEnviandoHuevos_; }
     bool faseAbriendoHuevo() const { return faseAbriendoHuevo_; }
     bool limpiando() const { return limpiando_; }
@@ -68,13 +70,15 @@ public:
     // The overlay's "No volver a mostrar" box: only the field changes.
     void setNoMostrarMarcado(bool marcado);
     // The overlay's "Entendido": stores the box's choice, then hides the overlay if the screen
-    // is still there. A failed write keeps the overlay shown.
+    // is still there. A failed write keeps the overlay shown, says so, and the next "Entendido"
+    // tries again.
     QCoro::Task<> entendido();
 
     // Records the winner and starts the payout query; shows the winner at once when both phases
-    // are over, else at their end. Ignored once clean-up has begun.
-    void registrarGanador(const QString& direccion, const BigInt& numero,
-                          std::optional<quint64> bloque);
+    // are over, else at their end. A winner declared while the basket seemed to be filling
+    // starts the phases: the basket was full (it may have been refilled since). Ignored once
+    // clean-up has begun.
+    void registrarGanador(const QString& direccion, const BigInt& numero, quint64 bloque);
 
 signals:
     void changed();
@@ -99,6 +103,9 @@ private:
     // Writes the choice, true or false alike; throws when the store cannot take it.
     QCoro::Task<> guardarPreferenciaMensaje(bool noMostrar);
     bool initContract();
+    // Keeps the draw for the nest screen to offer again until its winner has been shown.
+    void guardarSorteoEnCurso();
+    void olvidarSorteoEnCurso();
     QCoro::Task<> continuarInicio();
 
     // Participants.
@@ -123,7 +130,7 @@ private:
     void iniciarLimpieza();
     void salidaTick();
 
-    QCoro::Task<> consultarPagosDelSorteo(QString ganador, std::optional<quint64> bloque);
+    QCoro::Task<> consultarPagosDelSorteo(QString ganador, quint64 bloque);
 
     // Ended first thing in the destructor, checked after every wait.
     game::Lifetime lifetime_;
@@ -147,6 +154,7 @@ private:
     bool mostrarGanador_ = false;
     bool sorteoIniciado_ = false;
     bool pollingActivo_ = false;
+    bool consultandoParticipantes_ = false;
     bool faseEnviandoHuevos_ = false;
     bool faseAbriendoHuevo_ = false;
     bool limpiando_ = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace cascalux::incubadora {
 
 // What the incubator's state asks of its view.
@@ -10,6 +12,8 @@ public:
     // Replaces every screen of the navigation stack, the basket screen included, with a new
     // nest screen.
     virtual void volverAlNido() = 0;
+    // A transient notice at the bottom of the window.
+    virtual void showNotice(const QString& text) = 0;
 };
 
 } // namespace cascalux::incubadora

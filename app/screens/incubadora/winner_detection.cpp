@@ -2,7 +2,6 @@
 
 #include "app/game/diagnostic.h"
 #include "app/screens/incubadora/draw_log_query.h"
-#include "app/screens/incubadora/draw_logs.h"
 #include "app/screens/incubadora/incubadora_state.h"
 
 namespace cascalux::incubadora {
@@ -27,6 +26,11 @@ bool WinnerDetection::busquedaTerminada() const {
     return state_.limpiando() || state_.ganadorRecibido();
 }
 
+MiSorteo WinnerDetection::miSorteo() const {
+    const IncubadoraArgs& args = state_.args();
+    return MiSorteo{state_.contract()->address(), args.nidoId, args.canastaId, args.bloqueEntrada};
+}
+
 void WinnerDetection::listenEvents() {
     const std::shared_ptr<chain::ChainClient>& client = state_.ethClient();
     const std::optional<game::GameContract>& contract = state_.contract();
@@ -49,28 +53,35 @@ void WinnerDetection::listenEvents() {
 }
 
 void WinnerDetection::alRecibirLog(const chain::Log& log, const QString& topic0) {
-    if (!screenShown_ || state_.limpiando() || log.topics.isEmpty()) {
+    if (!screenShown_ || busquedaTerminada() || log.topics.isEmpty()) {
         return;
     }
     std::optional<GanadorLeido> ganador;
     try {
-        ganador = ganadorDeclarado(log, topic0, state_.args().nidoId, state_.args().canastaId);
+        ganador = ganadorDeclarado(log, topic0, miSorteo());
     } catch (const std::exception& error) {
         diagnostic(QStringLiteral("Evento de ganador ilegible: ") +
                    QString::fromUtf8(error.what()));
         return;
     }
-    // A later declaration registers again: the newest one stands.
-    if (ganador) {
-        state_.registrarGanador(ganador->direccion, ganador->numero, ganador->bloque);
+    if (!ganador) {
+        return;
     }
+    candidato_ = elPrimero(candidato_, ganador);
+    // A search on its way weighs the candidate when it ends.
+    ejecutarBusquedaRespaldo();
+}
+
+void WinnerDetection::iniciarBusqueda() {
+    ejecutarBusquedaRespaldo();
 }
 
 void WinnerDetection::iniciarRespaldoBusquedaGanador() {
-    detenerBusquedaGanador();
-    if (!busquedaTerminada()) {
-        inicioRespaldoTimer_.start(state_.timings().fallbackWait);
+    if (busquedaTerminada() || buscando_ || inicioRespaldoTimer_.isActive() ||
+        respaldoTimer_.isActive()) {
+        return;
     }
+    inicioRespaldoTimer_.start(state_.timings().fallbackWait);
 }
 
 void WinnerDetection::detenerBusquedaGanador() {
@@ -84,11 +95,17 @@ void WinnerDetection::soltarSuscripciones() {
 
 QCoro::Task<> WinnerDetection::ejecutarBusquedaRespaldo() {
     const game::Lifetime::Guard shown = screenShown_;
-    if (!shown || busquedaTerminada()) {
+    if (!shown || busquedaTerminada() || buscando_) {
         co_return;
     }
+    detenerBusquedaGanador();
+    buscando_ = true;
     const bool registrado = co_await buscarGanadorDeclarado();
-    if (!shown || busquedaTerminada() || registrado) {
+    if (!shown) {
+        co_return;
+    }
+    buscando_ = false;
+    if (busquedaTerminada() || registrado) {
         co_return;
     }
     // The next search waits for the end of this one, however long the node took.
@@ -102,18 +119,18 @@ QCoro::Task<bool> WinnerDetection::buscarGanadorDeclarado() {
     const game::Lifetime::Guard shown = screenShown_;
     const QString topic0 = state_.contract()->ganadorDeclaradoTopic();
     const chain::LogFilter filter{state_.contract()->address(), topic0, {}, {}, {}};
-    const int nido = state_.args().nidoId;
-    const int canasta = state_.args().canastaId;
+    const MiSorteo sorteo = miSorteo();
     std::optional<GanadorLeido> ganador;
-    // Ranges come newest first: the first one with a winner holds the newest declaration.
-    const chain::LogRangeHandler buscarEnRango = [&ganador, topic0, nido,
-                                                  canasta](quint64, const QList<chain::Log>& logs) {
-        ganador = ganadorMasReciente(logs, topic0, nido, canasta);
+    // Ranges come oldest first: the first one with a declaration holds the player's.
+    const chain::LogRangeHandler buscarEnRango = [&ganador, topic0,
+                                                  sorteo](quint64, const QList<chain::Log>& logs) {
+        ganador = primerGanador(logs, topic0, sorteo);
         return !ganador;
     };
     try {
-        co_await drawLogs(state_.ethClient().get(), filter, state_.args().bloqueEntrada,
-                          std::nullopt, kMaxLogSpan, buscarEnRango, state_.timings().requestLimit);
+        co_await drawLogs(state_.ethClient().get(), filter, sorteo.bloqueEntrada + 1, std::nullopt,
+                          kMaxLogSpan, buscarEnRango, state_.timings().requestLimit,
+                          chain::LogWalk::OldestFirst);
     } catch (...) {
         if (shown) {
             diagnostic(QStringLiteral("Búsqueda del ganador fallida: ") +
@@ -121,7 +138,12 @@ QCoro::Task<bool> WinnerDetection::buscarGanadorDeclarado() {
         }
         co_return false;
     }
-    if (!shown || busquedaTerminada() || !ganador) {
+    if (!shown || busquedaTerminada()) {
+        co_return false;
+    }
+    // With no declaration up to the node's latest block, the subscription's is the first.
+    ganador = elPrimero(ganador, candidato_);
+    if (!ganador) {
         co_return false;
     }
     state_.registrarGanador(ganador->direccion, ganador->numero, ganador->bloque);

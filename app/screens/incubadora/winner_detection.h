@@ -1,28 +1,35 @@
 #pragma once
 
 #include "app/game/lifetime.h"
+#include "app/screens/incubadora/draw_logs.h"
 #include "platform/chain/log.h"
 #include "platform/chain/log_subscription_handle.h"
 
 #include <QCoro/QCoroTask>
 #include <QTimer>
+#include <optional>
 #include <vector>
 
 namespace cascalux::incubadora {
 
 class IncubadoraState;
 
-// Finds the winner of the player's basket in the contract's GanadorDeclarado events, two ways:
-// a live subscription kept for the screen's whole life, and a search of past logs that starts
-// with the first phase and repeats while no winner is known, for nodes whose filters stay
-// silent. Whichever finds a winner first registers it with the state.
+// Finds the winner of the player's draw in the contract's GanadorDeclarado events: the first
+// declaration for the basket after the player's entry block (a basket drawn again declares
+// other rounds' winners later). Two ways lead to it: a search of past logs, oldest blocks first,
+// that starts with the screen and repeats while no winner is known, and a live subscription
+// kept for the screen's whole life. A declaration that the subscription delivers is registered
+// only once a search has answered: an earlier one, declared before the subscription began (a
+// draw followed again after the app was closed), is the player's.
 class WinnerDetection {
 public:
     WinnerDetection(IncubadoraState& state, game::Lifetime::Guard screenShown);
 
     // Subscribes to the event from the node's current block on.
     void listenEvents();
-    // Arms the first search, one fallback wait from now.
+    // One search now, then one each fallback wait while none finds the winner.
+    void iniciarBusqueda();
+    // Arms a search one fallback wait from now, unless one is already on its way or armed.
     void iniciarRespaldoBusquedaGanador();
     // Disarms the searches to come; one already on its way registers nothing once the state
     // says it is over.
@@ -31,6 +38,7 @@ public:
     void soltarSuscripciones();
 
 private:
+    MiSorteo miSorteo() const;
     void alRecibirLog(const chain::Log& log, const QString& topic0);
     bool busquedaTerminada() const;
     QCoro::Task<> ejecutarBusquedaRespaldo();
@@ -41,6 +49,9 @@ private:
     game::Lifetime::Guard screenShown_;
     QTimer inicioRespaldoTimer_;
     QTimer respaldoTimer_;
+    bool buscando_ = false;
+    // The first declaration the subscription delivered, waiting for a search to answer.
+    std::optional<GanadorLeido> candidato_;
     std::vector<chain::LogSubscriptionHandle> suscripciones_;
 };
 

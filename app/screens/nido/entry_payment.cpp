@@ -1,8 +1,9 @@
 #include "app/screens/nido/entry_payment.h"
 
 #include "app/game/diagnostic.h"
+#include "app/game/game_constants.h"
+#include "app/screens/nido/nido_texts.h"
 #include "platform/chain/chain_error.h"
-#include "platform/chain/log_filter.h"
 #include "platform/chain/transaction_signer.h"
 #include "platform/chain/wait_for_receipt.h"
 #include "platform/crypto/hex.h"
@@ -25,16 +26,28 @@ const QString kPrecioCambio = QStringLiteral(
     "⚠️ El precio del Nido cambió. Revisa el nuevo precio y vuelve a intentar.");
 const QString kSinCliente = QStringLiteral("No hay un nodo RPC seleccionado.");
 const QString kPantallaCerrada = QStringLiteral("La pantalla se cerró antes de enviar el pago.");
+const QString kPagoEnCurso = QStringLiteral("⏳ Ya hay un pago en curso. Espera a que termine.");
 
-// The payment hash: filled once, by the event subscription or by the receipt.
-using Slot = std::shared_ptr<std::optional<QString>>;
+const QString kJournalFailed = QStringLiteral(
+    "⚠️ No pudimos anotar el pago en el almacén seguro, así que no lo enviamos. Intenta "
+    "nuevamente.");
+
+// The process's one payment: set while a payment runs.
+bool paymentRunning = false;
+
+class RunningPayment {
+public:
+    RunningPayment() { paymentRunning = true; }
+    ~RunningPayment() { paymentRunning = false; }
+    RunningPayment(const RunningPayment&) = delete;
+    RunningPayment& operator=(const RunningPayment&) = delete;
+};
 
 // One payment's moving parts, owned by its coroutine.
 struct Payment {
     EntryPayment::Request request;
     EntryPayment::Context context;
     QString address;
-    Slot slot = std::make_shared<std::optional<QString>>();
 
     // The screen's client now; before anything is sent the payment needs the screen.
     std::shared_ptr<chain::ChainClient> client() const {
@@ -46,16 +59,6 @@ struct Payment {
             throw std::runtime_error(kSinCliente.toStdString());
         }
         return client;
-    }
-
-    // Fills the slot from the first of our HashGenerado events among the logs.
-    void fillFrom(const QList<chain::Log>& logs) const {
-        for (const game::HashGenerado& event : context.contract.hashGenerados(logs)) {
-            if (!slot->has_value() && event.jugador == address.toLower() &&
-                event.nido == request.nido) {
-                *slot = event.hashPago;
-            }
-        }
     }
 };
 
@@ -72,101 +75,185 @@ bool isSelfRaised(const std::exception_ptr& failure) {
     }
 }
 
-// Steps 9a to 9g: signs and sends the call; returns the transaction hash.
-QCoro::Task<QString> send(const Payment& payment, std::shared_ptr<chain::ChainClient> client,
-                          const QByteArray& hashSeguro, const BigInt& nonce, const Wei& price) {
+// A failure of the sending step, told by the sending step's own table when a row matches.
+PaymentFailure sendingFailure(const std::exception_ptr& failure) {
+    const QString text = game::failureText(failure);
+    if (auto told = EntryPayment::sendingTable().classify(text)) {
+        return PaymentFailure(*told);
+    }
+    return PaymentFailure(*EntryPayment::classificationTable().classify(text));
+}
+
+// Steps 9a to 9f: the signed call, not yet sent.
+QCoro::Task<chain::SignedTransaction> sign(const Payment& payment, chain::ChainClient& client,
+                                           const QByteArray& hashSeguro, const BigInt& nonce,
+                                           const Wei& price) {
     const EntryPayment::Context& context = payment.context;
+    // Always the build's chain: a stored endpoint entry never chooses what is signed for.
     const chain::TransactionSigner signer(crypto::PrivateKey::fromHex(*payment.request.privateKey),
-                                          static_cast<quint64>(payment.request.chainId),
+                                          static_cast<quint64>(game::kChainId),
                                           context.signingGuard);
-    const Wei gasPrice = co_await client->gasPrice();
+    const Wei gasPrice = co_await client.gasPrice();
     const QByteArray data =
         context.contract.encodePagarEntrada(payment.request.nido, hashSeguro, nonce);
     const BigInt estimate =
-        co_await client->estimateGas(signer.address(), context.contract.address(), price, data);
+        co_await client.estimateGas(signer.address(), context.contract.address(), price, data);
     chain::LegacyTransaction transaction;
     transaction.gasPrice = gasPrice;
     transaction.gasLimit = EntryPayment::gasLimitFor(estimate);
     transaction.to = context.contract.address();
     transaction.value = price;
     transaction.data = data;
-    const chain::SignedTransaction signed_ = co_await signer.prepare(*client, transaction);
-    if (!context.screenShown) {
-        throw PaymentFailure(kPantallaCerrada);
-    }
-    co_await chain::TransactionSigner::send(*client, signed_);
-    co_return signed_.hash;
+    co_return co_await signer.prepare(client, transaction);
 }
 
-// Waits for the slot, asking for the receipt now and then: the same log is in it.
-QCoro::Task<> waitForPaymentHash(const Payment& payment, chain::ChainClient& client,
-                                 const QString& transactionHash) {
-    const EntryPaymentTimings& timings = payment.context.timings;
-    std::chrono::milliseconds waited{0};
-    std::chrono::milliseconds sinceReceipt{0};
-    while (!payment.slot->has_value()) {
-        if (waited >= timings.eventBound) {
-            throw PaymentFailure(kEventoEnProceso);
-        }
-        co_await payment.context.sleep(timings.eventCheck);
-        waited += timings.eventCheck;
-        sinceReceipt += timings.eventCheck;
-        if (payment.slot->has_value() || sinceReceipt < timings.receiptWhileWaiting) {
-            continue;
-        }
-        sinceReceipt = 0ms;
-        std::optional<chain::Receipt> receipt;
-        try {
-            receipt =
-                co_await client.getTransactionReceipt(transactionHash, timings.receiptWhileWaiting);
-        } catch (const chain::ChainError& e) {
-            if (e.kind() == chain::ChainError::Kind::Closed) {
-                throw;
-            }
-            // The subscription may still deliver; the next look may work.
-        }
-        if (receipt && receipt->status == false) {
-            throw PaymentFailure(kTransaccionRevertida);
-        }
-        if (receipt) {
-            payment.fillFrom(receipt->logs);
-        }
+// Drops the payment's journal record; a record that stays is settled from the chain later.
+QCoro::Task<> forget(const Payment& payment, const QString& transactionHash) {
+    try {
+        co_await payment.context.book->dropPayment(transactionHash);
+    } catch (const std::exception& e) {
+        game::diagnostic(QStringLiteral("No se pudo cerrar el registro del pago: ") +
+                         QString::fromUtf8(e.what()));
     }
 }
 
-// The receipt wait after the payment hash is known.
+// A node's answer to a repeated send of a transaction it already took.
+bool saysAlreadyTaken(const chain::ChainError& error) {
+    return game::containsNeedle(error.text(),
+                                {QStringLiteral("nonce too low"), QStringLiteral("already known"),
+                                 QStringLiteral("known transaction")});
+}
+
+// Sends the signed call. A failed send may still have reached the chain (a reply lost after the
+// node took it, then "nonce too low" for the repeated request): only a refusal of a transaction
+// that the node does not know ends the payment; otherwise it goes on as sent.
+QCoro::Task<> send(const Payment& payment, chain::ChainClient& client,
+                   const chain::SignedTransaction& signed_) {
+    std::exception_ptr failure;
+    try {
+        co_await chain::TransactionSigner::send(client, signed_);
+        co_return;
+    } catch (const chain::ChainError& e) {
+        game::diagnostic(QStringLiteral("Envío del pago fallido: ") + e.text());
+        if (e.kind() == chain::ChainError::Kind::Closed || saysAlreadyTaken(e)) {
+            co_return;
+        }
+        failure = std::current_exception();
+    }
+    std::optional<bool> known;
+    try {
+        known = co_await client.knowsTransaction(signed_.hash, payment.context.timings.lookupLimit);
+    } catch (const chain::ChainError&) {
+        // The node cannot tell: the transaction may be on its way.
+    }
+    if (known == false) {
+        co_await forget(payment, signed_.hash);
+        throw sendingFailure(failure);
+    }
+}
+
+// The receipt wait after the payment hash came by event; the hash is kept whatever it says.
 QCoro::Task<> esperarConfirmacionTransaccion(const Payment& payment, chain::ChainClient& client,
                                              const QString& transactionHash) {
     const EntryPaymentTimings& timings = payment.context.timings;
-    const chain::Receipt receipt = co_await chain::waitForReceipt(
-        client, transactionHash, timings.receiptInterval, timings.receiptBound,
-        payment.context.sleep, chain::FailedPoll::IsRetried);
-    // Nodes that report no status are older than every chain this game runs on: the event
-    // already showed the transaction in a block.
-    if (receipt.status == false) {
+    try {
+        co_await payment.context.sleep(timings.afterEvent);
+        const chain::Receipt receipt = co_await chain::waitForReceipt(
+            client, transactionHash, timings.receiptInterval, timings.receiptBound,
+            payment.context.sleep, chain::FailedPoll::IsRetried);
+        if (receipt.status == false) {
+            game::diagnostic(QStringLiteral("El recibo del pago dice revertido tras su evento: ") +
+                             transactionHash);
+        }
+    } catch (const std::exception& e) {
+        game::diagnostic(QStringLiteral("Recibo del pago no confirmado: ") +
+                         QString::fromUtf8(e.what()));
+    }
+}
+
+// Keeps the hash and settles the journal record once it is stored.
+QCoro::Task<PaymentResult> keep(const Payment& payment, const QString& hash,
+                                const QString& transactionHash) {
+    game::PaymentBook& book = *payment.context.book;
+    const bool saved = co_await book.addHash(payment.request.nido, hash);
+    if (saved) {
+        co_await forget(payment, transactionHash);
+    }
+    co_return PaymentResult{hash, saved};
+}
+
+// From the send on: the payment hash of our transaction, or the truth about why not yet.
+QCoro::Task<PaymentResult> follow(const Payment& payment, PaymentHashWait& hashWait,
+                                  chain::ChainClient& client, const QString& transactionHash) {
+    const PaymentHashWait::Outcome outcome = co_await hashWait.wait(client);
+    hashWait.stop();
+    if (outcome == PaymentHashWait::Outcome::Reverted) {
+        co_await forget(payment, transactionHash);
         throw PaymentFailure(kTransaccionRevertida);
     }
+    if (outcome == PaymentHashWait::Outcome::NotYet) {
+        throw PaymentPending(transactionHash);
+    }
+    const PaymentResult result = co_await keep(payment, *hashWait.paymentHash(), transactionHash);
+    if (!hashWait.receiptSeen()) {
+        co_await esperarConfirmacionTransaccion(payment, client, transactionHash);
+    }
+    co_return result;
 }
 
-// Stores the hash the moment it is known; false when the store failed (tried again later).
-QCoro::Task<bool> storeHash(const Payment& payment, const QString& hash) {
+// The signed call, or the failure the player is told.
+QCoro::Task<chain::SignedTransaction> signForPayment(const Payment& payment,
+                                                     chain::ChainClient& client,
+                                                     const QByteArray& hashSeguro,
+                                                     const BigInt& nonce, const Wei& price) {
+    std::exception_ptr failure;
     try {
-        co_await payment.context.walletRecord.appendPaymentHash(payment.request.nido, hash);
+        co_return co_await sign(payment, client, hashSeguro, nonce, price);
     } catch (...) {
-        game::diagnostic(QStringLiteral("No se pudo guardar el Hash de pago: ") +
-                         game::failureText(std::current_exception()));
-        co_return false;
+        failure = std::current_exception();
     }
-    if (payment.context.screenShown && payment.context.onHashStored) {
-        payment.context.onHashStored(payment.request.nido, hash);
+    if (isSelfRaised(failure)) {
+        std::rethrow_exception(failure);
     }
-    co_return true;
+    throw sendingFailure(failure);
 }
 
-QCoro::Task<QString> pay(Payment& payment) {
+// Writes the payment's journal record; nothing is sent without it.
+QCoro::Task<> journal(const Payment& payment, const QString& transactionHash) {
+    const game::PendingPayment record{payment.request.nido,
+                                      payment.context.contract.address().toLower(), transactionHash,
+                                      payment.context.book->now()};
+    try {
+        co_await payment.context.book->recordPayment(record);
+    } catch (const std::exception& e) {
+        game::diagnostic(QStringLiteral("No se pudo anotar el pago: ") +
+                         QString::fromUtf8(e.what()));
+        throw PaymentFailure(kJournalFailed);
+    }
+}
+
+// The send and what follows it. Once the transaction may have left, the player is told so,
+// never that it failed.
+QCoro::Task<PaymentResult> sendAndFollow(const Payment& payment, PaymentHashWait& hashWait,
+                                         chain::ChainClient& client,
+                                         const chain::SignedTransaction& signed_) {
+    try {
+        co_await send(payment, client, signed_);
+        co_return co_await follow(payment, hashWait, client, signed_.hash);
+    } catch (const PaymentFailure&) {
+        throw;
+    } catch (const std::exception& e) {
+        game::diagnostic(QStringLiteral("Pago enviado sin resultado: ") +
+                         QString::fromUtf8(e.what()));
+    }
+    throw PaymentPending(signed_.hash);
+}
+
+QCoro::Task<PaymentResult> pay(Payment& payment) {
     const QString address = payment.address;
+    const int nido = payment.request.nido;
     auto client = payment.client();
-    const Wei price = co_await payment.context.contract.precioNido(*client, payment.request.nido);
+    const Wei price = co_await payment.context.contract.precioNido(*client, nido);
     if (price > payment.request.confirmedPrice) {
         throw PriceChanged();
     }
@@ -177,52 +264,27 @@ QCoro::Task<QString> pay(Payment& payment) {
     }
     client = payment.client();
     const BigInt nonce = co_await payment.context.contract.obtenerNonce(*client, address);
-    const QString hashSeguro =
-        EntryPayment::generarHashPagoSeguro(address, payment.request.nido, price, nonce);
-    const QByteArray hashSeguroBytes = crypto::hexToBytes(hashSeguro);
+    const QString hashSeguro = EntryPayment::generarHashPagoSeguro(address, nido, price, nonce);
 
     client = payment.client();
-    chain::LogFilter filter;
-    filter.address = payment.context.contract.address();
-    filter.topic0 = payment.context.contract.hashGeneradoTopic();
-    const Payment* listener = &payment;
-    chain::LogSubscriptionHandle subscription = client->subscribeLogs(
-        filter, [listener](const chain::Log& log) { listener->fillFrom({log}); },
-        [](const chain::ChainError&) {
-            // The receipt is asked for while waiting: an ended filter loses nothing.
-        },
-        payment.context.timings.filterPoll);
+    PaymentHashWait hashWait(payment.context.contract, address, nido,
+                             payment.context.timings.hashWait, payment.context.sleep);
+    hashWait.listen(*client);
     co_await payment.context.sleep(payment.context.timings.filterSettle);
 
-    // From the send on, this client is the payment's own until its waits end.
+    // From the signature on, this client is the payment's own until its waits end.
     const std::shared_ptr<chain::ChainClient> sentWith = payment.client();
-    QString transactionHash;
-    try {
-        transactionHash = co_await send(payment, sentWith, hashSeguroBytes, nonce, price);
-    } catch (...) {
-        const std::exception_ptr failure = std::current_exception();
-        if (!isSelfRaised(failure)) {
-            if (auto told = EntryPayment::sendingTable().classify(game::failureText(failure))) {
-                throw PaymentFailure(*told);
-            }
-        }
-        std::rethrow_exception(failure);
+    // Named: GCC 12 destroys a temporary of a co_await expression twice.
+    const QByteArray hashSeguroBytes = crypto::hexToBytes(hashSeguro);
+    const chain::SignedTransaction signed_ =
+        co_await signForPayment(payment, *sentWith, hashSeguroBytes, nonce, price);
+    co_await journal(payment, signed_.hash);
+    if (!payment.context.screenShown) {
+        co_await forget(payment, signed_.hash);
+        throw PaymentFailure(kPantallaCerrada);
     }
-
-    co_await waitForPaymentHash(payment, *sentWith, transactionHash);
-    subscription.reset();
-    const QString hash = **payment.slot;
-    const bool stored = co_await storeHash(payment, hash);
-
-    co_await payment.context.sleep(payment.context.timings.afterEvent);
-    co_await esperarConfirmacionTransaccion(payment, *sentWith, transactionHash);
-    if (!stored) {
-        co_await payment.context.walletRecord.appendPaymentHash(payment.request.nido, hash);
-        if (payment.context.screenShown && payment.context.onHashStored) {
-            payment.context.onHashStored(payment.request.nido, hash);
-        }
-    }
-    co_return hash;
+    hashWait.expect(signed_.hash);
+    co_return co_await sendAndFollow(payment, hashWait, *sentWith, signed_);
 }
 
 } // namespace
@@ -231,10 +293,23 @@ PriceChanged::PriceChanged()
     : PaymentFailure(kPrecioCambio) {
 }
 
-QCoro::Task<QString> EntryPayment::pagarEntrada(Request request, Context context) {
+PaymentPending::PaymentPending(QString transactionHash)
+    : PaymentFailure(texts::kPagoPendiente)
+    , transactionHash_(std::move(transactionHash)) {
+}
+
+bool EntryPayment::isRunning() {
+    return paymentRunning;
+}
+
+QCoro::Task<PaymentResult> EntryPayment::pagarEntrada(Request request, Context context) {
     if (!request.publicAddress || !request.privateKey) {
         throw PaymentFailure(kBilleteraNoInicializada);
     }
+    if (paymentRunning) {
+        throw PaymentFailure(kPagoEnCurso);
+    }
+    const RunningPayment running;
     Payment payment{std::move(request), std::move(context), {}};
     payment.address = *payment.request.publicAddress;
     try {

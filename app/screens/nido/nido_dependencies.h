@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/game/chain_client_factory.h"
+#include "app/game/payment_settlement.h"
 #include "app/screens/nido/entry_payment.h"
 #include "app/screens/nido/hash_recovery.h"
 #include "app/screens/nido/nido_entry_flow.h"
@@ -31,6 +32,9 @@ struct NidoDependencies {
     quint64 deploymentBlock = 0;
     HashRecoveryLimits recoveryLimits;
     std::chrono::milliseconds balanceRefreshPeriod = std::chrono::seconds(60);
+    // How often the journals are settled from the chain while the screen is shown.
+    std::chrono::milliseconds settlementPeriod = std::chrono::seconds(30);
+    game::PaymentSettlement::Limits settlementLimits;
     NidoEntryTimings entryTimings;
     EntryPaymentTimings paymentTimings;
     // The pause of every flow's waits.

@@ -1,11 +1,13 @@
 #include "app/screens/nido/nido_dialogs.h"
 
 #include "app/screens/canastas/canastas_screen.h"
+#include "app/screens/incubadora/incubadora.h"
 #include "app/screens/nido/confirmar_pago_dialog.h"
 #include "app/screens/nido/hash_recovery_dialog.h"
 #include "app/screens/nido/ingresar_hash_dialog.h"
 #include "app/screens/nido/opciones_nido_dialog.h"
 #include "app/screens/nido/pago_confirmado_dialog.h"
+#include "app/screens/nido/pago_pendiente_dialog.h"
 #include "app/ui/clipboard.h"
 #include "app/ui/navigation_stack.h"
 #include "app/ui/progress_dialog.h"
@@ -60,8 +62,16 @@ QCoro::Task<std::optional<QString>> NidoDialogs::ingresarHash(QString inicial) {
     return (new IngresarHashDialog(screen_, inicial))->ingresar();
 }
 
-QCoro::Task<bool> NidoDialogs::mostrarPagoConfirmado(QString paymentHash) {
-    return (new PagoConfirmadoDialog(screen_, paymentHash))->continuar();
+QCoro::Task<bool> NidoDialogs::mostrarPagoConfirmado(QString paymentHash, bool saved) {
+    return (new PagoConfirmadoDialog(screen_, paymentHash, saved))->continuar();
+}
+
+QCoro::Task<> NidoDialogs::mostrarPagoPendiente(QString transactionHash) {
+    const QPointer<QWidget> screen = screen_;
+    const bool copiar = co_await (new PagoPendienteDialog(screen_, transactionHash))->cerrar();
+    if (copiar && screen) {
+        ui::copyWithNotice(screen, transactionHash);
+    }
 }
 
 void NidoDialogs::copyToClipboard(const QString& text) {
@@ -71,6 +81,12 @@ void NidoDialogs::copyToClipboard(const QString& text) {
 void NidoDialogs::abrirCanastas(const canastas::CanastasArgs& args) {
     if (ui::NavigationStack* stack = ui::NavigationStack::of(screen_)) {
         stack->push(new canastas::CanastasScreen(args));
+    }
+}
+
+void NidoDialogs::abrirIncubadora(const incubadora::IncubadoraArgs& args) {
+    if (ui::NavigationStack* stack = ui::NavigationStack::of(screen_)) {
+        stack->push(new incubadora::Incubadora(args));
     }
 }
 

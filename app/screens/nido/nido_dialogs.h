@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/screens/canastas/canastas_args.h"
+#include "app/screens/incubadora/incubadora_args.h"
 #include "app/screens/nido/nido_view.h"
 
 #include <QPointer>
@@ -35,11 +36,15 @@ public:
     // "Ingresar Hash" filled with the initial text: the trimmed hash once accepted.
     QCoro::Task<std::optional<QString>> ingresarHash(QString inicial);
     // "¡Pago Confirmado!" with the shortened hash: true for "Copiar y continuar".
-    QCoro::Task<bool> mostrarPagoConfirmado(QString paymentHash);
+    QCoro::Task<bool> mostrarPagoConfirmado(QString paymentHash, bool saved);
+    // The payment left without its hash yet; copies the transaction's hash when asked.
+    QCoro::Task<> mostrarPagoPendiente(QString transactionHash);
     // Puts the text on the clipboard and says "Copiado al portapapeles".
     void copyToClipboard(const QString& text);
     // Pushes the basket screen on the window's navigation stack.
     void abrirCanastas(const canastas::CanastasArgs& args);
+    // Pushes the incubator on the window's navigation stack.
+    void abrirIncubadora(const incubadora::IncubadoraArgs& args);
     // The search for the wallet's hashes, until the player closes its dialog.
     QCoro::Task<> seguirBusquedaHashes(HashRecovery& recovery);
 

@@ -71,13 +71,23 @@ QCoro::Task<> NidoEntryFlow::verificarHashesDelNido(int nido) {
         view_.closeProgress();
         co_return;
     }
+    // The book outlives the screen: a check that ends after it writes nothing through the state.
+    const std::shared_ptr<game::PaymentBook> book = state_.paymentBook();
     try {
         const QStringList kept = co_await hashesToKeep(hashes);
+        if (!alive) {
+            co_return;
+        }
         co_await state_.sleep()(timings_.afterHashCheck);
         if (!alive) {
             co_return;
         }
-        co_await state_.replaceNidoHashes(nido, kept);
+        QStringList left = hashes;
+        for (const QString& hash : kept) {
+            left.removeOne(hash);
+        }
+        // Spent and malformed texts go to the archive, never away: one node's word is not final.
+        co_await book->archiveHashes(nido, left);
     } catch (...) {
         game::diagnostic(QStringLiteral("❌ Error verificando Hashes del Nido: ") +
                          game::failureText(std::current_exception()));
@@ -102,8 +112,8 @@ QCoro::Task<QStringList> NidoEntryFlow::hashesToKeep(QStringList hashes) {
         try {
             const auto client = alive ? state_.chainClient() : nullptr;
             if (client) {
-                spent = co_await contract.hashesUsados(*client, crypto::hexToBytes(hash.trimmed()),
-                                                       timings_.hashCallLimit);
+                const QByteArray bytes = crypto::hexToBytes(hash.trimmed());
+                spent = co_await contract.hashesUsados(*client, bytes, timings_.hashCallLimit);
             }
         } catch (...) {
             // A busy or slow endpoint never loses a hash.
@@ -128,10 +138,15 @@ QCoro::Task<> NidoEntryFlow::mostrarDialogoConfirmarPago(int nido, QString nombr
 
 QCoro::Task<> NidoEntryFlow::procesarPagoYMostrarHash(int nido, chain::Wei confirmedPrice) {
     const auto alive = screenShown_;
+    // One payment at a time: a second request while one runs is ignored.
+    if (EntryPayment::isRunning()) {
+        co_return;
+    }
     view_.showProgress(NidoProgress::ProcesandoPago);
-    QString hash;
+    PaymentResult result;
+    std::optional<QString> pendingTransaction;
     try {
-        hash = co_await state_.pagarEntrada(nido, confirmedPrice);
+        result = co_await state_.pagarEntrada(nido, confirmedPrice);
     } catch (const PriceChanged& e) {
         if (alive) {
             view_.closeProgress();
@@ -139,6 +154,8 @@ QCoro::Task<> NidoEntryFlow::procesarPagoYMostrarHash(int nido, chain::Wei confi
             state_.fetchPreciosVisuales();
         }
         co_return;
+    } catch (const PaymentPending& e) {
+        pendingTransaction = e.transactionHash();
     } catch (...) {
         const QString text = shownText(std::current_exception());
         if (!alive) {
@@ -152,14 +169,18 @@ QCoro::Task<> NidoEntryFlow::procesarPagoYMostrarHash(int nido, chain::Wei confi
         co_return;
     }
     view_.closeProgress();
-    const bool copiar = co_await view_.mostrarPagoConfirmado(hash);
+    if (pendingTransaction) {
+        co_await view_.mostrarPagoPendiente(*pendingTransaction);
+        co_return;
+    }
+    const bool copiar = co_await view_.mostrarPagoConfirmado(result.hash, result.saved);
     if (!alive) {
         co_return;
     }
     if (copiar) {
-        view_.copyToClipboard(hash);
+        view_.copyToClipboard(result.hash);
     }
-    abrirCanastas(nido, hash);
+    abrirCanastas(nido, result.hash);
 }
 
 QCoro::Task<> NidoEntryFlow::mostrarDialogoIngresarHash(int nido, QString initial) {

@@ -7,6 +7,7 @@
 #include "app/screens/nido/nido_sections.h"
 #include "app/screens/nido/nido_texts.h"
 #include "app/screens/nido/rpc_settings_panel.h"
+#include "app/screens/nido/sorteo_en_curso_card.h"
 #include "app/ui/app_bar.h"
 #include "app/ui/boxes.h"
 #include "app/ui/clipboard.h"
@@ -143,8 +144,12 @@ QCoro::Task<std::optional<QString>> NidoScreen::ingresarHash(QString inicial) {
     return dialogs_.ingresarHash(std::move(inicial));
 }
 
-QCoro::Task<bool> NidoScreen::mostrarPagoConfirmado(QString paymentHash) {
-    return dialogs_.mostrarPagoConfirmado(std::move(paymentHash));
+QCoro::Task<bool> NidoScreen::mostrarPagoConfirmado(QString paymentHash, bool saved) {
+    return dialogs_.mostrarPagoConfirmado(std::move(paymentHash), saved);
+}
+
+QCoro::Task<> NidoScreen::mostrarPagoPendiente(QString transactionHash) {
+    return dialogs_.mostrarPagoPendiente(std::move(transactionHash));
 }
 
 void NidoScreen::copyToClipboard(const QString& text) {
@@ -155,12 +160,17 @@ void NidoScreen::abrirCanastas(const canastas::CanastasArgs& args) {
     dialogs_.abrirCanastas(args);
 }
 
+void NidoScreen::abrirIncubadora(const incubadora::IncubadoraArgs& args) {
+    dialogs_.abrirIncubadora(args);
+}
+
 QCoro::Task<> NidoScreen::seguirBusquedaHashes(HashRecovery& recovery) {
     return dialogs_.seguirBusquedaHashes(recovery);
 }
 
 void NidoScreen::render() {
     renderAppBar();
+    renderSorteosEnCurso();
     generateButton_->setEnabled(!state_->hasWallet() && !state_->isLoading());
     for (int nido = 1; nido <= 3; ++nido) {
         QPushButton* button = nidoButtons_.at(nido - 1);
@@ -205,6 +215,28 @@ void NidoScreen::renderRpcPanel() {
     renderSection(rpcSection_, endpoints, [this] { return new RpcSettingsPanel(*state_); });
 }
 
+void NidoScreen::renderSorteosEnCurso() {
+    QStringList shown;
+    for (const game::DrawInProgress& sorteo : state_->sorteosEnCurso()) {
+        shown << QString::number(sorteo.nido) << QString::number(sorteo.canasta)
+              << QString::number(sorteo.numeroJugador) << QString::number(sorteo.bloqueEntrada);
+    }
+    renderSection(sorteosSection_, shown, [this]() -> QWidget* {
+        if (state_->sorteosEnCurso().isEmpty()) {
+            return nullptr;
+        }
+        auto* cards = new QWidget;
+        auto* layout = new QVBoxLayout(cards);
+        layout->setContentsMargins(0, 0, 0, 0);
+        for (const game::DrawInProgress& sorteo : state_->sorteosEnCurso()) {
+            layout->addWidget(new SorteoEnCursoCard(
+                sorteo, [this, sorteo] { state_->verSorteo(sorteo); },
+                [this, sorteo] { state_->descartarSorteo(sorteo); }));
+        }
+        return cards;
+    });
+}
+
 void NidoScreen::renderSection(Section& section, const QStringList& shown,
                                const std::function<QWidget*()>& build) {
     if (section.content && section.shown == shown) {
@@ -246,6 +278,9 @@ QWidget* NidoScreen::buildBody() {
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(16);
+    sorteosSection_.layout = new QVBoxLayout;
+    sorteosSection_.layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(sorteosSection_.layout);
     layout->addWidget(centred(ui::fixedHeading(texts::kBienvenida)));
     layout->addWidget(ui::fixedText(texts::kPasos));
     layout->addWidget(ui::fixedText(texts::kAdvertenciaPalabras, ui::theme::kYellow));

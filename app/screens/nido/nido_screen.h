@@ -44,9 +44,11 @@ public:
     QCoro::Task<OpcionNido> mostrarOpcionesNido(QString nombre, bool hayHash) override;
     QCoro::Task<bool> confirmarPago(QString nombre, double precioBnb) override;
     QCoro::Task<std::optional<QString>> ingresarHash(QString inicial) override;
-    QCoro::Task<bool> mostrarPagoConfirmado(QString paymentHash) override;
+    QCoro::Task<bool> mostrarPagoConfirmado(QString paymentHash, bool saved) override;
+    QCoro::Task<> mostrarPagoPendiente(QString transactionHash) override;
     void copyToClipboard(const QString& text) override;
     void abrirCanastas(const canastas::CanastasArgs& args) override;
+    void abrirIncubadora(const incubadora::IncubadoraArgs& args) override;
     QCoro::Task<> seguirBusquedaHashes(HashRecovery& recovery) override;
 
 private:
@@ -60,6 +62,7 @@ private:
     void render();
     void renderWallet();
     void renderRpcPanel();
+    void renderSorteosEnCurso();
     void renderSection(Section& section, const QStringList& shown,
                        const std::function<QWidget*()>& build);
     void renderAppBar();
@@ -80,6 +83,7 @@ private:
     Section walletSection_;
     bool walletPending_ = false;
     Section rpcSection_;
+    Section sorteosSection_;
 };
 
 // A nest button's label: the name and the price with three decimals.

@@ -19,8 +19,21 @@ NidoScreenState::NidoScreenState(NidoView& view, NidoDependencies dependencies, 
     , view_(view)
     , dependencies_(std::move(dependencies))
     , registry_(dependencies_.preferences, dependencies_.builtInRpcEndpoints)
+    , book_(std::make_shared<game::PaymentBook>(dependencies_.secureStore, dependencies_.clockMs))
     , entryFlow_(*this, view_, lifetime_.guard(), dependencies_.entryTimings)
-    , book_(std::make_shared<game::PaymentBook>(dependencies_.secureStore, dependencies_.clockMs)) {
+    , settlement_(view_, lifetime_.guard(),
+                  NidoSettlement::Sources{book_, [this] { return chainClient_; },
+                                          [this] { return wallet_.publicAddress; },
+                                          [this] {
+                                              return gameContract();
+                                          }},
+                  dependencies_.settlementPeriod, dependencies_.settlementLimits) {
+    // A payment that outlives the screen keeps the book: its changes reach a live screen only.
+    connect(book_.get(), &game::PaymentBook::changed, this, [this] {
+        if (lifetime_.alive()) {
+            emit changed();
+        }
+    });
 }
 
 NidoScreenState::~NidoScreenState() {
@@ -37,6 +50,8 @@ void NidoScreenState::start() {
     initializeRpcAndClient();
     startBalanceAutoRefresh();
     loadRpcList();
+    settlement_.start();
+    cargarSorteosEnCurso();
 }
 
 void NidoScreenState::toggleShowMnemonic() {
@@ -82,6 +97,46 @@ QCoro::Task<> NidoScreenState::buscarMisHashes() {
 
 game::GameContract NidoScreenState::gameContract() const {
     return game::GameContract(dependencies_.abiSource(), dependencies_.contractAddress);
+}
+
+// ---- Draws in progress ----
+
+void NidoScreenState::cargarSorteosEnCurso() {
+    QList<game::DrawInProgress> sorteos =
+        game::DrawRecord(dependencies_.preferences).draws(contractAddress());
+    if (sorteos != sorteosEnCurso_) {
+        sorteosEnCurso_ = std::move(sorteos);
+        emit changed();
+    }
+}
+
+void NidoScreenState::verSorteo(const game::DrawInProgress& sorteo) {
+    QString abi;
+    try {
+        abi = abiJson_ ? *abiJson_ : dependencies_.abiSource();
+    } catch (...) {
+        diagnostic(QStringLiteral("No se pudo abrir el sorteo: ") +
+                   failureText(std::current_exception()));
+        view_.showNotice(QStringLiteral("⚠️ No pudimos abrir el sorteo. Inténtalo de nuevo."),
+                         4s);
+        return;
+    }
+    view_.abrirIncubadora(incubadora::IncubadoraArgs{
+        selectedRpcUrl(), sorteo.contract, abi, sorteo.nido, sorteo.canasta, sorteo.numeroJugador,
+        sorteo.bloqueEntrada, sorteo.playerAddress});
+}
+
+void NidoScreenState::descartarSorteo(const game::DrawInProgress& sorteo) {
+    try {
+        game::DrawRecord(dependencies_.preferences)
+            .remove(sorteo.contract, sorteo.nido, sorteo.canasta);
+    } catch (...) {
+        diagnostic(QStringLiteral("No se pudo descartar el sorteo: ") +
+                   failureText(std::current_exception()));
+        view_.showNotice(
+            QStringLiteral("⚠️ No pudimos descartar el sorteo. Inténtalo de nuevo."), 4s);
+    }
+    cargarSorteosEnCurso();
 }
 
 // ---- Wallet ----
@@ -137,6 +192,8 @@ QCoro::Task<> NidoScreenState::loadWalletData() {
         applyLoadedWallet(loaded);
         abiJson_ = dependencies_.abiSource();
         if (wallet_.publicAddress) {
+            // A payment left pending by an earlier run is looked for at once.
+            settlement_.settleNow();
             co_await fetchBalance(wallet_.publicAddress);
             if (!alive) {
                 co_return;
@@ -152,7 +209,7 @@ QCoro::Task<> NidoScreenState::loadWalletData() {
         diagnostic(QStringLiteral("No se pudo cargar la billetera: ") +
                    failureText(std::current_exception()));
         hasWallet_ = false;
-        paymentHashes_.clear();
+        book_->clearMemory();
     }
     isLoading_ = false;
     emit changed();
@@ -160,7 +217,7 @@ QCoro::Task<> NidoScreenState::loadWalletData() {
 
 void NidoScreenState::applyLoadedWallet(const game::WalletRecord::LoadResult& loaded) {
     wallet_ = loaded.texts;
-    paymentHashes_ = loaded.paymentHashes;
+    book_->setLoadedHashes(loaded.paymentHashes);
     hasWallet_ = wallet_.mnemonic.has_value();
     if (loaded.storeLocked) {
         view_.showNotice(game::kStoreLockedNotice, 4s);
@@ -174,7 +231,7 @@ QCoro::Task<> NidoScreenState::clearCorruptedData() {
         co_return;
     }
     hasWallet_ = false;
-    paymentHashes_.clear();
+    book_->clearMemory();
     emit changed();
 }
 
@@ -197,31 +254,16 @@ QCoro::Task<> NidoScreenState::procesarPagoYMostrarHash(int nido) {
     return entryFlow_.procesarPagoYMostrarHash(nido, precioNidoMostrado(nido));
 }
 
-QCoro::Task<QString> NidoScreenState::pagarEntrada(int nido, Wei confirmedPrice) {
-    EntryPayment::Request request{nido, wallet_.publicAddress, wallet_.privateKey,
-                                  registry_.chainId(), confirmedPrice};
+QCoro::Task<PaymentResult> NidoScreenState::pagarEntrada(int nido, Wei confirmedPrice) {
+    EntryPayment::Request request{nido, wallet_.publicAddress, wallet_.privateKey, confirmedPrice};
     EntryPayment::Context context{gameContract(),
-                                  walletRecord(),
+                                  book_,
                                   [this] { return chainClient_; },
                                   lifetime_.guard(),
-                                  [this](int paid, const QString& hash) {
-                                      paymentHashes_[paid].append(hash);
-                                      emit changed();
-                                  },
                                   chain::SigningGuard(),
                                   dependencies_.sleep,
                                   dependencies_.paymentTimings};
     co_return co_await EntryPayment::pagarEntrada(std::move(request), std::move(context));
-}
-
-QCoro::Task<> NidoScreenState::replaceNidoHashes(int nido, QStringList hashes) {
-    if (hashes.isEmpty()) {
-        paymentHashes_.remove(nido);
-    } else {
-        paymentHashes_.insert(nido, hashes);
-    }
-    emit changed();
-    co_await walletRecord().savePaymentHashes(paymentHashes_);
 }
 
 canastas::CanastasArgs NidoScreenState::canastasArgs(int nido, const QString& paymentHash) const {
@@ -276,6 +318,7 @@ QCoro::Task<> NidoScreenState::initializeRpcAndClient() {
     registry_.selectAtStart(*chosen);
     emit changed();
     fetchPreciosVisuales();
+    settlement_.settleNow();
 }
 
 QCoro::Task<> NidoScreenState::updateRpc(QString url, QString chainId) {

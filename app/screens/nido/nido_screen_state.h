@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/game/draw_record.h"
 #include "app/game/game_contract.h"
 #include "app/game/lifetime.h"
 #include "app/game/payment_book.h"
@@ -7,6 +8,7 @@
 #include "app/screens/canastas/canastas_args.h"
 #include "app/screens/nido/nido_dependencies.h"
 #include "app/screens/nido/nido_entry_flow.h"
+#include "app/screens/nido/nido_settlement.h"
 #include "app/screens/nido/nido_view.h"
 #include "app/screens/nido/rpc_registry.h"
 #include "platform/chain/units.h"
@@ -49,12 +51,23 @@ public:
     const std::optional<QString>& userIdSignature() const { return wallet_.userIdSignature; }
     bool hasWallet() const { return hasWallet_; }
     bool isLoading() const { return isLoading_; }
-    const PaymentHashes& paymentHashes() const { return paymentHashes_; }
+    const PaymentHashes& paymentHashes() const { return book_->hashes(); }
+    // The payment hashes, their archive and the journals of this wallet.
+    const std::shared_ptr<game::PaymentBook>& paymentBook() const { return book_; }
     const std::optional<QString>& abiJson() const { return abiJson_; }
     bool showMnemonic() const { return showMnemonic_; }
     bool showPrivateKey() const { return showPrivateKey_; }
     void toggleShowMnemonic();
     void toggleShowPrivateKey();
+
+    // The draws left without their winner shown, of this build's contract.
+    const QList<game::DrawInProgress>& sorteosEnCurso() const { return sorteosEnCurso_; }
+    // Reads them again from the preferences store (after an entry was settled, say).
+    void cargarSorteosEnCurso();
+    // Opens the incubator on the draw, to follow it again.
+    void verSorteo(const game::DrawInProgress& sorteo);
+    // Forgets the draw; the entry stays in the contract.
+    void descartarSorteo(const game::DrawInProgress& sorteo);
 
     // Balance and prices.
     const std::optional<double>& balanceBnb() const { return balanceBnb_; }
@@ -97,9 +110,7 @@ public:
     QCoro::Task<> verificarHashesDelNido(int nido);
     // Pays the nest at the price shown on its button, with the progress and result dialogs.
     QCoro::Task<> procesarPagoYMostrarHash(int nido);
-    QCoro::Task<QString> pagarEntrada(int nido, Wei confirmedPrice);
-    // The nest's list after its check, kept in memory and written with the whole map.
-    QCoro::Task<> replaceNidoHashes(int nido, QStringList hashes);
+    QCoro::Task<PaymentResult> pagarEntrada(int nido, Wei confirmedPrice);
     // "🔎 Buscar mis Hashes en la Blockchain": searches the chain for the wallet's unused hashes
     // and follows the search in its dialog. One search at a time.
     QCoro::Task<> buscarMisHashes();
@@ -137,7 +148,7 @@ private:
     bool hasWallet_ = false;
     bool isLoading_ = true;
     bool isGenerating_ = false;
-    PaymentHashes paymentHashes_;
+    std::shared_ptr<game::PaymentBook> book_;
     std::optional<QString> abiJson_;
     bool showMnemonic_ = false;
     bool showPrivateKey_ = false;
@@ -153,9 +164,10 @@ private:
 
     QString rpcUrlText_;
     QString rpcChainIdText_;
+    QList<game::DrawInProgress> sorteosEnCurso_;
 
     NidoEntryFlow entryFlow_;
-    std::shared_ptr<game::PaymentBook> book_;
+    NidoSettlement settlement_;
     std::unique_ptr<HashRecovery> recovery_;
 };
 

@@ -69,4 +69,17 @@ inline const QString kAvisoRpc = QStringLiteral(
     "estén disponibles ni que no te puedan bloquear la IP. Si alguno falla o no está disponible, "
     "considera agregar uno tuyo o ajeno bajo tu propia responsabilidad.");
 
+// The payment left and its hash has not shown up yet.
+inline const QString kPagoPendienteTitulo = QStringLiteral("Pago enviado");
+inline const QString kPagoPendiente = QStringLiteral(
+    "⏳ Tu pago fue enviado y aún no vemos su confirmación. No vuelvas a pagar: lo revisaremos "
+    "y te avisaremos cuando llegue tu Hash.");
+inline const QString kHashTransaccion = QStringLiteral("Hash de la transacción:");
+inline const QString kCopiarHashTransaccion = QStringLiteral("Copiar Hash de la transacción");
+inline const QString kEntendido = QStringLiteral("Entendido");
+// The payment hash is in hand but the secure store refused it.
+inline const QString kHashSinGuardar =
+    QStringLiteral("⚠️ No pudimos guardar este Hash en el almacén seguro. Cópialo ahora; "
+                   "volveremos a intentarlo.");
+
 } // namespace cascalux::nido::texts

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/screens/canastas/canastas_args.h"
+#include "app/screens/incubadora/incubadora_args.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -40,12 +41,18 @@ public:
     // "Ingresar Hash" filled with the initial text: the trimmed hash of the right form once the
     // player presses "Entrar", nothing when the dialog is left.
     virtual QCoro::Task<std::optional<QString>> ingresarHash(QString inicial) = 0;
-    // "¡Pago Confirmado!" with the shortened hash: true for "Copiar y continuar".
-    virtual QCoro::Task<bool> mostrarPagoConfirmado(QString paymentHash) = 0;
+    // "¡Pago Confirmado!" with the shortened hash: true for "Copiar y continuar". When the hash
+    // could not be saved, the dialog says so and asks the player to copy it.
+    virtual QCoro::Task<bool> mostrarPagoConfirmado(QString paymentHash, bool saved) = 0;
+    // The payment left and its hash has not shown up yet: the truth, with the transaction's
+    // hash to copy. Returns when the player closes it.
+    virtual QCoro::Task<> mostrarPagoPendiente(QString transactionHash) = 0;
     // Puts the text on the clipboard and says "Copiado al portapapeles".
     virtual void copyToClipboard(const QString& text) = 0;
     // Pushes the basket screen above the nest screen.
     virtual void abrirCanastas(const canastas::CanastasArgs& args) = 0;
+    // Pushes the incubator above the nest screen, to follow a draw again.
+    virtual void abrirIncubadora(const incubadora::IncubadoraArgs& args) = 0;
     // Follows the search for the wallet's hashes in its dialog until the player closes it.
     virtual QCoro::Task<> seguirBusquedaHashes(HashRecovery& recovery) = 0;
 };

@@ -1,6 +1,7 @@
 #include "app/screens/nido/pago_confirmado_dialog.h"
 
 #include "app/game/short_text.h"
+#include "app/screens/nido/nido_texts.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -15,7 +16,7 @@ constexpr int kCopiar = 1;
 } // namespace
 
 PagoConfirmadoDialog::PagoConfirmadoDialog(const QWidget* anyWidgetInWindow,
-                                           const QString& paymentHash)
+                                           const QString& paymentHash, bool saved)
     : ui::Dialog(anyWidgetInWindow) {
     setObjectName(QStringLiteral("pagoConfirmadoDialog"));
     setTitle(QStringLiteral("¡Pago Confirmado!"));
@@ -28,10 +29,16 @@ PagoConfirmadoDialog::PagoConfirmadoDialog(const QWidget* anyWidgetInWindow,
         ui::theme::text(QStringLiteral("Tu pago ha sido procesado. Este es tu Hash de entrada:"));
     text->setObjectName(QStringLiteral("dialogText"));
     layout->addWidget(text);
-    QLabel* hash = ui::theme::text(game::shortText(paymentHash));
+    QLabel* hash = ui::theme::text(saved ? game::shortText(paymentHash) : paymentHash);
     hash->setObjectName(QStringLiteral("hashCorto"));
     hash->setAlignment(Qt::AlignCenter);
+    hash->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(hash);
+    if (!saved) {
+        QLabel* warning = ui::theme::text(texts::kHashSinGuardar, ui::theme::kRed);
+        warning->setObjectName(QStringLiteral("hashSinGuardar"));
+        layout->addWidget(warning);
+    }
     setContent(content);
     addAction(QStringLiteral("Copiar y continuar"), kCopiar, ui::theme::kWhite);
     addAction(QStringLiteral("Continuar sin copiar"), kSinCopiar, ui::theme::kGreen);

@@ -5,12 +5,13 @@
 namespace cascalux::nido {
 
 // "¡Pago Confirmado!": the new payment hash, shortened, and the way on to the baskets with or
-// without copying it. Only its buttons close it.
+// without copying it. Only its buttons close it. A hash that could not be saved is shown whole,
+// with a warning to copy it.
 class PagoConfirmadoDialog : public ui::Dialog {
     Q_OBJECT
 
 public:
-    PagoConfirmadoDialog(const QWidget* anyWidgetInWindow, const QString& paymentHash);
+    PagoConfirmadoDialog(const QWidget* anyWidgetInWindow, const QString& paymentHash, bool saved);
 
     // Shows the dialog and waits: true for "Copiar y continuar", false for "Continuar sin
     // copiar".

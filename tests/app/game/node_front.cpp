@@ -14,6 +14,7 @@ QCoro::Task<chain::HttpResponse> NodeFront::post(QByteArray body, chain::TimeLim
     // Copies: the front may be gone when the node answers.
     const Intercept interceptNow = intercept;
     const Rewrite rewriteNow = rewrite;
+    const bool drop = dropReply && dropReply(request);
     const std::shared_ptr<chain::Transport> node = node_;
     if (interceptNow) {
         if (std::optional<Answer> answer = interceptNow(request)) {
@@ -24,6 +25,9 @@ QCoro::Task<chain::HttpResponse> NodeFront::post(QByteArray body, chain::TimeLim
         }
     }
     chain::HttpResponse response = co_await node->post(body, limit);
+    if (drop) {
+        throw chain::ChainError::connectionClosed(false);
+    }
     if (rewriteNow) {
         QJsonObject reply = QJsonDocument::fromJson(response.body).object();
         rewriteNow(request, reply);

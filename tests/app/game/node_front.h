@@ -29,6 +29,9 @@ public:
 
     Intercept intercept;
     Rewrite rewrite;
+    // Requests the node carries out whose reply is then lost: the connection is closed before
+    // the reply's header, as when a public node drops a connection after taking a transaction.
+    std::function<bool(const QJsonObject& request)> dropReply;
     QStringList methods;
 
 private:

@@ -37,8 +37,7 @@ private slots:
         QVERIFY(!loaded.completed);
         QCOMPARE(QCoro::waitFor(record().generate()).outcome,
                  WalletRecord::GenerateOutcome::AlreadyStored);
-        QCOMPARE(QCoro::waitFor(record().readCredentials()).publicAddress,
-                 *generated.texts.publicAddress);
+        QCOMPARE(QCoro::waitFor(record().readPrivateKey()), *generated.texts.privateKey);
     }
 
     void recordWithOnlyThePhraseIsCompleted() {
@@ -64,7 +63,8 @@ private slots:
             hashes[1 + i % 3].append(QStringLiteral("0x%1").arg(i, 64, 16, QLatin1Char('0')));
         }
         QVERIFY(encodePaymentHashes(hashes).size() > 10 * 1024);
-        QCoro::waitFor(record().savePaymentHashes(hashes));
+        store::KeychainSecureStore store(QStringLiteral("Cascalux record test"));
+        QCoro::waitFor(store.write(QStringLiteral("paymentHashes"), encodePaymentHashes(hashes)));
         QCOMPARE(QCoro::waitFor(record().load()).paymentHashes, hashes);
     }
 };

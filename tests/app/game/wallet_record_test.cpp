@@ -2,6 +2,7 @@
 // secure store does: generation checked against the crypto, completion of a half-written
 // record, the locked-store marker, the failure paths, the payment-hash codec, and operations
 // that outlive their callers or overlap.
+#include "app/game/payment_book.h"
 #include "app/game/wallet_record.h"
 #include "app/screens/nido/slow_secure_store.h"
 #include "platform/crypto/hex.h"
@@ -546,24 +547,10 @@ private slots:
         QCOMPARE(isPaymentHashFormat(text), valid);
     }
 
-    void savedPaymentHashesLoadBack() {
-        Fixture f;
-        f.storeWallet();
-        const QString h1 = QStringLiteral("0x") + QString(64, u'a');
-        const QString h3 = QStringLiteral("0x") + QString(64, u'c');
-        const PaymentHashes hashes{{3, {h3}}, {1, {h1, h3}}};
-
-        QCoro::waitFor(f.record().savePaymentHashes(hashes));
-        QCOMPARE(f.store->operations(), QStringList{QStringLiteral("write paymentHashes")});
-        QCOMPARE(f.store->values().value(QStringLiteral("paymentHashes")),
-                 QStringLiteral("{\"1\":[\"%1\",\"%2\"],\"3\":[\"%2\"]}").arg(h1, h3));
-        QCOMPARE(QCoro::waitFor(f.record().load()).paymentHashes, hashes);
-    }
-
     void unreadableHashesDoNotHideTheWalletAndAreKeptAside() {
         Fixture f;
         f.storeWallet();
-        const QString aside = WalletRecord::kUnreadableHashesKey;
+        const QString aside = PaymentBook::kUnreadableHashesKey;
         const auto loadWith = [&f](const QString& stored) {
             f.store->values()[QStringLiteral("paymentHashes")] = stored;
             return QCoro::waitFor(f.record().load());
@@ -588,48 +575,50 @@ private slots:
         Fixture f;
         f.storeWallet();
         f.store->values()[QStringLiteral("paymentHashes")] = QStringLiteral("[]");
-        f.store->failWriteOf(WalletRecord::kUnreadableHashesKey);
+        f.store->failWriteOf(PaymentBook::kUnreadableHashesKey);
         const auto loaded = QCoro::waitFor(f.record().load());
         QVERIFY(loaded.hasWallet());
         QVERIFY(loaded.paymentHashes.isEmpty());
         QCOMPARE(f.store->values().value(QStringLiteral("paymentHashes")), QStringLiteral("[]"));
     }
 
-    // ---- Credentials ----
+    // ---- The signing key ----
 
-    void credentialsOfAWholeRecord() {
+    void keyOfAWholeRecord() {
         Fixture f;
         f.storeWallet();
-        const auto credentials = QCoro::waitFor(f.record().readCredentials());
-        QCOMPARE(credentials.privateKey, kKey);
-        QCOMPARE(credentials.publicAddress, kAddress);
-        QCOMPARE(credentials.userId, kUserId);
-        QCOMPARE(credentials.userIdSignature, crypto::signUserId(kUserId, kKey));
+        QCOMPARE(QCoro::waitFor(f.record().readPrivateKey()), kKey);
     }
 
-    void credentialsFailClearly_data() {
+    // Only the key is needed to sign: a bad address, user ID or signature beside it does not
+    // keep it from being read.
+    void keyIsReadWhateverTheOtherTexts_data() {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value"); // null: the key is absent
         QTest::addColumn<bool>("readFails");
+        QTest::addColumn<bool>("fails");
         for (const QString& key : kWalletKeys.mid(1)) {
-            QTest::addRow("%s absent", qPrintable(key)) << key << QString() << false;
-            QTest::addRow("%s empty", qPrintable(key)) << key << QString("") << false;
-            QTest::addRow("%s read fails", qPrintable(key)) << key << QString() << true;
+            const bool signingKey = key == QStringLiteral("privateKey");
+            QTest::addRow("%s absent", qPrintable(key)) << key << QString() << false << signingKey;
+            QTest::addRow("%s empty", qPrintable(key)) << key << QString("") << false << signingKey;
+            QTest::addRow("%s read fails", qPrintable(key))
+                << key << QString() << true << signingKey;
         }
         QTest::newRow("key too short") << "privateKey"
-                                       << "0x12" << false;
+                                       << "0x12" << false << true;
         QTest::newRow("key out of range") << "privateKey"
-                                          << "0x" + QString(64, u'0') << false;
+                                          << "0x" + QString(64, u'0') << false << true;
         QTest::newRow("address not hexadecimal") << "publicAddress"
-                                                 << "0x" + QString(40, u'z') << false;
+                                                 << "0x" + QString(40, u'z') << false << false;
         QTest::newRow("signature too short") << "userIdSignature"
-                                             << "0x" + QString(128, u'1') << false;
+                                             << "0x" + QString(128, u'1') << false << false;
     }
 
-    void credentialsFailClearly() {
+    void keyIsReadWhateverTheOtherTexts() {
         QFETCH(QString, key);
         QFETCH(QString, value);
         QFETCH(bool, readFails);
+        QFETCH(bool, fails);
         Fixture f;
         f.storeWallet();
         if (value.isNull()) {
@@ -640,8 +629,12 @@ private slots:
         if (readFails) {
             f.store->failReadOf(key);
         }
-        QCOMPARE(failureOf(f.record().readCredentials()),
-                 std::optional<QString>(kCredentialsFailure));
+        if (fails) {
+            QCOMPARE(failureOf(f.record().readPrivateKey()),
+                     std::optional<QString>(kCredentialsFailure));
+        } else {
+            QCOMPARE(QCoro::waitFor(f.record().readPrivateKey()), kKey);
+        }
     }
 
     // ---- Clean-up ----
@@ -651,7 +644,7 @@ private slots:
         f.storeWallet();
         auto& v = f.store->values();
         v[QStringLiteral("paymentHashes")] = QStringLiteral("{}");
-        v[WalletRecord::kUnreadableHashesKey] = QStringLiteral("[]");
+        v[PaymentBook::kUnreadableHashesKey] = QStringLiteral("[]");
         v[QStringLiteral("selectedRpcUrl")] = QStringLiteral("https://a.example");
         f.preferences->setStringList(kMarkerKey, {kAddress});
         f.preferences->setStringList(QStringLiteral("rpcList"), {QStringLiteral("x")});
@@ -666,7 +659,7 @@ private slots:
         QCOMPARE(markerDuringRemovals, QStringList{kAddress});
 
         const QStringList removed =
-            kWalletKeys + QStringList{"paymentHashes", WalletRecord::kUnreadableHashesKey};
+            kWalletKeys + QStringList{"paymentHashes", PaymentBook::kUnreadableHashesKey};
         QCOMPARE(f.store->operations(), operations(QStringLiteral("remove"), removed));
         QCOMPARE(f.store->values().keys(), QStringList{QStringLiteral("selectedRpcUrl")});
         QCOMPARE(f.preferences->stringList(QStringLiteral("rpcList")), QStringList{"x"});

@@ -130,7 +130,7 @@ private slots:
                                  runTask(withRetry(0, retryPause, realSleep, FlakyRead())));
     }
 
-    // One read at a time: ticks that come while a read runs are skipped.
+    // One read at a time: ticks that come while a read runs are skipped, and made up at once.
     void pollerSkipsTicksWhileReading() {
         QObject owner;
         Gate gate;
@@ -151,9 +151,11 @@ private slots:
         QTest::qWait(10 * period.count());
         QCOMPARE(started, 1);
 
+        // The skipped read starts as soon as the late one ends, not a period later.
         gate.open();
-        QTRY_COMPARE(finished, 1);
-        QTRY_COMPARE(started, 2);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(finished, 1);
+        QCOMPARE(started, 2);
         poller->stop();
         gate.open();
         QTest::qWait(10 * period.count());

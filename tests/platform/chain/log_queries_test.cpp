@@ -59,12 +59,15 @@ struct RangeNode {
         return resultReply(request, logs);
     }
 
-    QCoro::Task<QList<Log>> chunked(quint64 from, quint64 to, quint64 span) {
-        return getLogsChunked(client, LogFilter{address, topic0, {}, {}, {}}, from, to, span,
-                              [this](quint64 blocksCovered, const QList<Log>&) {
-                                  covered.append(blocksCovered);
-                                  return true;
-                              });
+    QCoro::Task<QList<Log>> chunked(quint64 from, quint64 to, quint64 span,
+                                    LogWalk walk = LogWalk::NewestFirst) {
+        return getLogsChunked(
+            client, LogFilter{address, topic0, {}, {}, {}}, from, to, span,
+            [this](quint64 blocksCovered, const QList<Log>&) {
+                covered.append(blocksCovered);
+                return true;
+            },
+            {}, walk);
     }
 
     std::shared_ptr<ScriptedTransport> transport;
@@ -292,6 +295,49 @@ private slots:
                     expected.append(block);
                 }
             }
+        }
+        QCOMPARE(blocksOf(logs), expected);
+    }
+
+    // From the oldest block up, for the first event after a known block: the same ranges and
+    // the same halving, mirrored, and the logs in block order.
+    void walksRangesOldestFirst_data() {
+        QTest::addColumn<quint64>("from");
+        QTest::addColumn<quint64>("to");
+        QTest::addColumn<quint64>("span");
+        QTest::addColumn<quint64>("nodeSpan");
+        QTest::addColumn<Ranges>("ranges");
+        QTest::addColumn<QList<quint64>>("covered");
+        const quint64 any = std::numeric_limits<quint64>::max();
+        QTest::newRow("one range")
+            << 10ull << 19ull << 100ull << any << Ranges{{10, 19}} << QList<quint64>{10};
+        QTest::newRow("even ranges")
+            << 0ull << 9ull << 5ull << any << Ranges{{0, 4}, {5, 9}} << QList<quint64>{5, 10};
+        QTest::newRow("the newest range shorter")
+            << 0ull << 10ull << 4ull << any << Ranges{{0, 3}, {4, 7}, {8, 10}}
+            << QList<quint64>{4, 8, 11};
+        QTest::newRow("halved until the node accepts, then kept small")
+            << 0ull << 15ull << 16ull << 5ull
+            << Ranges{{0, 15}, {0, 7}, {0, 3}, {4, 7}, {8, 11}, {12, 15}}
+            << QList<quint64>{4, 8, 12, 16};
+    }
+    void walksRangesOldestFirst() {
+        QFETCH(quint64, from);
+        QFETCH(quint64, to);
+        QFETCH(quint64, span);
+        QFETCH(quint64, nodeSpan);
+        QFETCH(Ranges, ranges);
+        QFETCH(QList<quint64>, covered);
+        RangeNode node;
+        node.maxSpan = nodeSpan;
+
+        const QList<Log> logs = runTask(node.chunked(from, to, span, LogWalk::OldestFirst));
+
+        QCOMPARE(node.ranges, ranges);
+        QCOMPARE(node.covered, covered);
+        QList<quint64> expected;
+        for (quint64 block = from; block <= to; ++block) {
+            expected.append(block);
         }
         QCOMPARE(blocksOf(logs), expected);
     }

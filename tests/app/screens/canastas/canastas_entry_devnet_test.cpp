@@ -22,8 +22,6 @@ using game::testing::NodeFront;
 
 namespace {
 
-constexpr int kNido = 2;
-
 // The requests of an entry up to its send.
 const QStringList kUpToTheSend{
     "eth_call",       "eth_call",    "eth_estimateGas",         "eth_gasPrice",
@@ -39,41 +37,6 @@ void verifyEntryRequests(const QStringList& methods, qsizetype numeroReads) {
     QVERIFY(polls >= 1);
     QCOMPARE(waits, QStringList(polls, kReceipt) + QStringList(numeroReads, "eth_call"));
 }
-
-// Asks the devnet without the screen.
-struct Chain {
-    game::GameContract contract{app::readAppAsset(QStringLiteral("assets/contract_abi.json")),
-                                build_settings::contractAddress()};
-    std::shared_ptr<chain::ChainClient> client = incubadora::testing::devnetClient();
-
-    // A basket left full by an earlier run gets its draw, so that it can be entered.
-    void settle(int canasta) {
-        QCoro::waitFor(incubadora::testing::settleBasket(*client, kNido, canasta));
-    }
-    qint64 players(int canasta) {
-        return QCoro::waitFor(contract.jugadoresEnCanasta(*client, kNido, canasta))
-            .convert_to<qint64>();
-    }
-    QString pay(const EntryWallet& wallet, int nido = kNido) {
-        return QCoro::waitFor(payEntry(*client, wallet, nido));
-    }
-};
-
-// A harness on the devnet for a funded wallet holding a fresh payment hash.
-struct DevnetEntry {
-    explicit DevnetEntry(Chain& chain, EntryWallet wallet = fundedWallet(QStringLiteral("1")))
-        : wallet(std::move(wallet)) {
-        h.useWallet(this->wallet);
-        h.args.paymentHash = chain.pay(this->wallet);
-        h.dependencies.entryTimings.receiptInterval = 100ms;
-        h.dependencies.entryTimings.numeroInterval = 100ms;
-        h.dependencies.entryTimings.receiptBound = 15s;
-        h.dependencies.entryTimings.numeroBound = 15s;
-    }
-
-    EntryWallet wallet;
-    EntryHarness h{devnetTransport()};
-};
 
 QJsonObject resultOf(const QJsonObject& reply) {
     return reply.value(QLatin1String("result")).toObject();
@@ -234,11 +197,52 @@ private slots:
         };
         e.h.start();
         e.h.entrar(6);
-        QCOMPARE(e.h.view.shown.mid(3),
-                 (QStringList{"procesando", "cerrado", "dialogo Error en la operación"}));
+        // Sent all the same: told with its hash, and kept in the journal.
+        QCOMPARE(e.h.view.shown.mid(3), (QStringList{"procesando", "cerrado", "enviada"}));
         const QStringList polls = e.h.front->methods.mid(kUpToTheSend.size());
         QVERIFY2(polls.size() >= 1 && polls.size() <= 5, qPrintable(polls.join(' ')));
         QCOMPARE(polls, QStringList(polls.size(), kReceipt));
+        QCOMPARE(e.h.pendingEntries().size(), 1);
+        QCOMPARE(e.h.pendingEntries().first().transactionHash, e.h.view.sentHashes.first());
+    }
+
+    // An entry sent by an app that "died" before the incubator (every receipt request is lost
+    // on its way back) leaves its record; the next opening of the basket screen settles it from
+    // the chain and keeps the draw for the nest screen.
+    void entryLeftPendingIsSettledOnTheNextOpening() {
+        Chain chain;
+        chain.settle(10);
+        DevnetEntry e(chain);
+        e.h.dependencies.entryTimings.receiptBound = 300ms;
+        e.h.front->intercept = [](const QJsonObject& request) -> std::optional<NodeFront::Answer> {
+            if (methodOf(request) != kReceipt) {
+                return std::nullopt;
+            }
+            return chain::ChainError::connectionClosed(false);
+        };
+        e.h.start();
+        e.h.entrar(10);
+        QCOMPARE(e.h.view.shown.last(), QStringLiteral("enviada"));
+        const QList<game::PendingEntry> left = e.h.pendingEntries();
+        QCOMPARE(left.size(), 1);
+        QVERIFY(e.h.draws().isEmpty());
+        const std::optional<chain::Receipt> receipt =
+            QCoro::waitFor(chain.client->getTransactionReceipt(left.first().transactionHash));
+        QVERIFY(receipt && receipt->status == true);
+
+        EntryHarness next(devnetTransport());
+        next.useWallet(e.wallet);
+        next.store->values() = e.h.store->values();
+        next.preferences = e.h.preferences;
+        next.dependencies.preferences = e.h.preferences;
+        next.start();
+        QTRY_VERIFY_WITH_TIMEOUT(next.pendingEntries().isEmpty(), 15000);
+        const BigInt numero = QCoro::waitFor(
+            chain.contract.numeroDeJugador(*chain.client, e.wallet.address, kNido, 10));
+        QCOMPARE(next.draws(),
+                 (QList<game::DrawInProgress>{
+                     {kNido, 10, numero.convert_to<qint64>(), *receipt->blockNumber,
+                      build_settings::contractAddress().toLower(), e.wallet.address.toLower()}}));
     }
 
     void lowGasMoneySendsNothing() {

@@ -65,7 +65,7 @@ struct EntryHarness {
     explicit EntryHarness(std::shared_ptr<chain::Transport> node)
         : front(std::make_shared<game::testing::NodeFront>(std::move(node))) {
         dependencies.secureStore = store;
-        dependencies.preferences = std::make_shared<store::MemoryPreferences>();
+        dependencies.preferences = preferences;
         dependencies.chainFactory = [front = front](const QString&) {
             return std::make_shared<chain::ChainClient>(front);
         };
@@ -116,6 +116,14 @@ struct EntryHarness {
         }
     }
 
+    // The entry journal and the draws kept for the nest screen, as the stores hold them.
+    QList<game::PendingEntry> pendingEntries() const {
+        return QCoro::waitFor(game::PaymentBook(store, dependencies.clockMs).pendingEntries());
+    }
+    QList<game::DrawInProgress> draws() const {
+        return game::DrawRecord(preferences).draws(build_settings::contractAddress().toLower());
+    }
+
     // A tap on the basket, run to its end.
     void entrar(int canasta) { QCoro::waitFor(state->entrarCanasta(canasta)); }
 
@@ -134,6 +142,8 @@ struct EntryHarness {
 
     std::shared_ptr<game::testing::NodeFront> front;
     std::shared_ptr<store::MemorySecureStore> store = std::make_shared<store::MemorySecureStore>();
+    std::shared_ptr<store::MemoryPreferences> preferences =
+        std::make_shared<store::MemoryPreferences>();
     std::shared_ptr<QList<std::chrono::milliseconds>> pauses =
         std::make_shared<QList<std::chrono::milliseconds>>();
     std::shared_ptr<PauseHook> afterPause = std::make_shared<PauseHook>();

@@ -7,6 +7,7 @@
 #include "fake_entry_node.h"
 #include "platform/chain/signing_guard.h"
 #include "platform/crypto/hex.h"
+#include "platform/crypto/keccak.h"
 #include "scripted_transport.h"
 
 #include <QtTest>
@@ -20,13 +21,11 @@ using game::testing::NodeFront;
 Q_DECLARE_METATYPE(cascalux::chain::BigInt)
 Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(std::optional<qint64>)
+Q_DECLARE_METATYPE(cascalux::chain::ChainError)
 
 namespace {
 
 const QString kTituloDesconocido = QStringLiteral("Error en la operación");
-const QString kNumeroNoLlego =
-    QStringLiteral("El número asignado no llegó. Reintenta, puede ser el Nodo, o verifica los "
-                   "Eventos del contrato a ver si ya lo recibiste.");
 
 // The requests of an entry that goes through, its receipt and number at the first request.
 const QStringList kWholeEntry{"eth_call",
@@ -56,6 +55,25 @@ NodeFront::Answer errorReply(const QJsonObject& request, const QString& message)
     return std::get<chain::HttpResponse>(chain::testing::errorReply(request, -32000, message));
 }
 
+// The first `times` requests of the method fail as given; the later ones go through.
+NodeFront::Intercept failingFirst(const QString& method, int times,
+                                  const chain::ChainError& error) {
+    auto failed = std::make_shared<int>(0);
+    return [method, times, error,
+            failed](const QJsonObject& request) -> std::optional<NodeFront::Answer> {
+        if (methodOf(request) != method || *failed >= times) {
+            return std::nullopt;
+        }
+        ++*failed;
+        return error;
+    };
+}
+
+// The hash of a signed transaction as it was sent.
+QString hashOf(const QByteArray& raw) {
+    return crypto::toHex(crypto::keccak256(raw));
+}
+
 // A harness on a fake node; a test starts it once it has set up the screen's values.
 struct Fixture {
 
@@ -65,6 +83,11 @@ struct Fixture {
             transactions.append(SentTransaction::fromRaw(raw));
         }
         return transactions;
+    }
+
+    // The hash of the one transaction sent.
+    QString sentHash() const {
+        return node->sent.size() == 1 ? hashOf(node->sent.first()) : QString();
     }
 
     std::shared_ptr<FakeEntryNode> node = std::make_shared<FakeEntryNode>();
@@ -256,7 +279,7 @@ private slots:
             "INSUFFICIENT FUNDS FOR GAS * price + value", "Saldo insuficiente", true);
         row("rate limit", "eth_gasPrice", "rate limit reached", "RPC ocupado");
         row("too many requests", "eth_getBalance", "Too Many Requests", "RPC ocupado");
-        row("limit exceeded", "eth_getTransactionReceipt", "limit exceeded", "RPC ocupado", true);
+        row("limit exceeded", "eth_chainId", "limit exceeded", "RPC ocupado", true);
         row("-32005", "eth_getBalance", "-32005", "RPC ocupado");
         row("hash ya utilizado", "eth_estimateGas", "execution reverted: Hash ya utilizado",
             "Hash ya utilizado");
@@ -269,7 +292,7 @@ private slots:
         row("connection reset", "eth_chainId", "Connection reset by peer",
             "Problema de conexión:", true);
         row("socketexception", "eth_gasPrice", "SocketException: refused", "Problema de conexión:");
-        row("connection closed", "eth_getTransactionReceipt", "connection closed early",
+        row("connection closed", "eth_getTransactionCount", "connection closed early",
             "Problema de conexión:", true);
         row("network", "eth_getBalance", "Network is unreachable", "Problema de conexión:");
         row("fue revertida", "eth_getBalance", "la operación fue revertida",
@@ -293,8 +316,10 @@ private slots:
         const QStringList after = afterSend ? QStringList{"procesando", "cerrado"} : QStringList{};
         QCOMPARE(f.h.view.shown, before + after + QStringList{"dialogo " + title});
         QCOMPARE(f.h.front->methods.last(), method);
-        // A failure before the send leaves nothing sent.
-        QCOMPARE(f.node->sent.size(), method == "eth_getTransactionReceipt" ? 1 : 0);
+        // Nothing sent, and nothing left in the journal: a send the node refused is dropped
+        // from it.
+        QVERIFY(f.node->sent.isEmpty());
+        QVERIFY(f.h.pendingEntries().isEmpty());
         const FakeCanastasView::Dialog& told = f.h.view.dialogs.first();
         const CanastasEntryError& expected = CanastasEntryError::forFailure(failure);
         QCOMPARE(told.title, expected.title);
@@ -358,17 +383,68 @@ private slots:
             "comprobar si la entrada llegó a la Blockchain.");
     }
 
-    void withoutCredentialsTheLastRowIsTold() {
-        std::shared_ptr<FakeEntryNode> node = std::make_shared<FakeEntryNode>();
-        EntryHarness h(node);
-        h.store->values().remove(QStringLiteral("privateKey"));
-        h.state = std::make_unique<CanastasScreenState>(h.args, h.view, h.dependencies);
-        h.state->start();
-        QTRY_VERIFY(h.state->balanceBnb().has_value());
-        h.front->methods.clear();
-        h.entrar(1);
-        QCOMPARE(h.view.shown, QStringList{"dialogo " + kTituloDesconocido});
-        QVERIFY(!h.front->methods.contains("eth_sendRawTransaction"));
+    // Each text of the wallet that the entry needs fails on its own, with its own message; the
+    // stored address is not one of them.
+    void walletTextsTellTheirOwnFailure_data() {
+        QTest::addColumn<QString>("broken");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("methods");
+        const QStringList basketReads{"eth_call", "eth_call"};
+        QTest::newRow("key absent") << "key absent"
+                                    << "Clave no disponible" << QStringList();
+        QTest::newRow("key malformed") << "key malformed"
+                                       << "Clave no disponible" << QStringList();
+        QTest::newRow("user ID blank") << "user ID"
+                                       << "ID de usuario no válido" << basketReads;
+        QTest::newRow("signature malformed") << "signature"
+                                             << "Firma guardada no válida" << basketReads;
+        QTest::newRow("address malformed") << "address" << QString() << kWholeEntry;
+    }
+
+    void walletTextsTellTheirOwnFailure() {
+        QFETCH(QString, broken);
+        QFETCH(QString, title);
+        QFETCH(QStringList, methods);
+        Fixture f;
+        if (broken == "key absent") {
+            f.h.store->values().remove(QStringLiteral("privateKey"));
+        } else if (broken == "key malformed") {
+            f.h.store->values().insert(QStringLiteral("privateKey"), QStringLiteral("0x12"));
+        } else if (broken == "user ID") {
+            f.h.args.userId = QStringLiteral(" ");
+        } else if (broken == "signature") {
+            f.h.args.userIdSignature.chop(2);
+        } else {
+            f.h.args.publicAddress = QStringLiteral("0xnot an address");
+            f.h.store->values().insert(QStringLiteral("publicAddress"), QStringLiteral("0x"));
+        }
+        f.h.state = std::make_unique<CanastasScreenState>(f.h.args, f.h.view, f.h.dependencies);
+        f.h.state->start();
+        QTest::qWait(50);
+        f.h.front->methods.clear();
+        f.h.entrar(1);
+        QCOMPARE(f.h.front->methods, methods);
+        if (title.isEmpty()) {
+            QCOMPARE(f.h.view.shown.last(), QStringLiteral("incubadora"));
+            return;
+        }
+        QCOMPARE(f.h.view.shown.last(), "dialogo " + title);
+        QVERIFY(
+            f.h.view.dialogs.last().message.contains(QStringLiteral("Tu Hash sigue disponible")));
+        QVERIFY(f.node->sent.isEmpty());
+    }
+
+    // A key the screen could not read at its start is read again at the tap.
+    void keyIsReadAgainAtTheTap() {
+        Fixture f;
+        const QString key = f.h.store->values().take(QStringLiteral("privateKey"));
+        f.h.state = std::make_unique<CanastasScreenState>(f.h.args, f.h.view, f.h.dependencies);
+        f.h.state->start();
+        QTest::qWait(50);
+        QVERIFY(!f.h.hasCredentials());
+        f.h.store->values().insert(QStringLiteral("privateKey"), key);
+        f.h.entrar(1);
+        QCOMPARE(f.h.view.shown.last(), QStringLiteral("incubadora"));
     }
 
     void revertedReceiptIsTold() {
@@ -379,6 +455,7 @@ private slots:
         QCOMPARE(f.h.view.shown.mid(3),
                  (QStringList{"procesando", "cerrado", "dialogo Entrada no registrada"}));
         QVERIFY(f.h.view.incubadoras.isEmpty());
+        QVERIFY(f.h.pendingEntries().isEmpty());
     }
 
     // The receipt and number waits ask once per interval until the answer comes, and never
@@ -434,33 +511,174 @@ private slots:
         QCOMPARE(f.h.view.incubadoras.first().numeroJugador, 42);
     }
 
-    void noReceiptWithinTheBound() {
+    // Once sent, an entry whose receipt or number does not come within its bound is told as
+    // sent, with its transaction hash, and its record stays to be settled from the chain.
+    void unconfirmedEntryIsToldAsSent_data() {
+        QTest::addColumn<QString>("missing");
+        QTest::newRow("no receipt") << "receipt";
+        QTest::newRow("every receipt request fails") << "receipt requests";
+        QTest::newRow("no number") << "numero";
+    }
+
+    void unconfirmedEntryIsToldAsSent() {
+        QFETCH(QString, missing);
         Fixture f;
         f.h.dependencies.entryTimings.receiptBound = 100ms;
         f.h.dependencies.entryTimings.receiptInterval = 30ms;
-        f.h.start();
-        f.node->receiptAfter = 1000;
-        f.h.entrar(9);
-        QCOMPARE(f.h.view.shown.mid(3),
-                 (QStringList{"procesando", "cerrado", "dialogo " + kTituloDesconocido}));
-        const qsizetype polls = f.h.front->methods.count("eth_getTransactionReceipt");
-        QVERIFY2(polls >= 1 && polls <= 4, qPrintable(QString::number(polls)));
-        QVERIFY(!f.h.front->methods.mid(8).contains("eth_call"));
-    }
-
-    void noNumberWithinTheBound() {
-        Fixture f;
         f.h.dependencies.entryTimings.numeroBound = 100ms;
         f.h.dependencies.entryTimings.numeroInterval = 30ms;
         f.h.start();
-        f.node->numeros = {std::nullopt};
+        if (missing == "receipt") {
+            f.node->receiptAfter = 1000;
+        } else if (missing == "receipt requests") {
+            f.h.front->intercept = failing("eth_getTransactionReceipt", [](const QJsonObject&) {
+                return chain::ChainError::tooManyRequests();
+            });
+        } else {
+            f.node->numeros = {std::nullopt};
+        }
         f.h.entrar(9);
+        QCOMPARE(f.h.view.shown.mid(3), (QStringList{"procesando", "cerrado", "enviada"}));
+        QVERIFY(f.h.view.dialogs.isEmpty());
+        QCOMPARE(f.h.view.sentHashes, QStringList{f.sentHash()});
+        QVERIFY(f.h.view.incubadoras.isEmpty());
+        QCOMPARE(f.h.pendingEntries().size(), 1);
+        QCOMPARE(f.h.pendingEntries().first().transactionHash, f.sentHash());
+        const qsizetype polls = f.h.front->methods.count("eth_getTransactionReceipt");
+        QVERIFY2(polls >= 1 && polls <= 5, qPrintable(QString::number(polls)));
+    }
+
+    // A failed receipt request after the send (a busy node, a dropped connection) is asked
+    // again; it never ends a sent entry as failed.
+    void failedReceiptRequestsAreAskedAgain_data() {
+        QTest::addColumn<chain::ChainError>("failure");
+        QTest::newRow("429") << chain::ChainError::tooManyRequests();
+        QTest::newRow("connection closed") << chain::ChainError::connectionClosed(false);
+        QTest::newRow("connection refused") << chain::ChainError::socket("Connection refused");
+        QTest::newRow("time-out") << chain::ChainError::timeout(1s);
+        QTest::newRow("limit exceeded") << chain::ChainError::rpc(-32005, "limit exceeded");
+    }
+
+    void failedReceiptRequestsAreAskedAgain() {
+        QFETCH(chain::ChainError, failure);
+        Fixture f;
+        f.h.start();
+        f.h.front->intercept = failingFirst("eth_getTransactionReceipt", 2, failure);
+        f.h.entrar(9);
+        QCOMPARE(f.h.view.shown.mid(3), (QStringList{"procesando", "cerrado", "incubadora"}));
+        QCOMPARE(f.h.front->methods.count("eth_getTransactionReceipt"), 3);
+        QVERIFY(f.h.pendingEntries().isEmpty());
+    }
+
+    // A send whose reply is lost may have reached the chain: its receipt is looked for.
+    void lostSendReplyIsFollowed() {
+        Fixture f;
+        f.h.start();
+        f.h.front->intercept =
+            failingFirst("eth_sendRawTransaction", 1, chain::ChainError::connectionClosed(false));
+        f.h.entrar(9);
+        QCOMPARE(f.h.view.shown.mid(3), (QStringList{"procesando", "cerrado", "incubadora"}));
+        QCOMPARE(f.h.front->methods.mid(7, 2),
+                 (QStringList{"eth_sendRawTransaction", "eth_getTransactionReceipt"}));
+    }
+
+    // The entry is in the journal before it is sent, and leaves it when the incubator opens.
+    void entryIsJournaledBeforeTheSend() {
+        Fixture f;
+        f.h.args.paymentHash = QStringLiteral(" 0x") + QString(64, u'B');
+        f.h.start();
+        QString sending;
+        f.node->hold = [&sending](const QJsonObject& request) {
+            if (methodOf(request) != "eth_sendRawTransaction") {
+                return false;
+            }
+            sending = hashOf(crypto::hexToBytes(
+                request.value(QLatin1String("params")).toArray().at(0).toString()));
+            return true;
+        };
+        QCoro::Task<> entry = f.h.state->entrarCanasta(6);
+        QTRY_COMPARE(f.node->holding, 1);
+        const game::PendingEntry recorded{2,
+                                          6,
+                                          QStringLiteral("0x") + QString(64, u'b'),
+                                          sending,
+                                          build_settings::contractAddress().toLower(),
+                                          1765000000000};
+        QCOMPARE(f.h.pendingEntries(), QList<game::PendingEntry>{recorded});
+        f.node->release();
+        QCoro::waitFor(std::move(entry));
+        QCOMPARE(f.h.view.shown.last(), QStringLiteral("incubadora"));
+        QVERIFY(f.h.pendingEntries().isEmpty());
+        QVERIFY(f.h.draws().isEmpty());
+    }
+
+    void failedJournalWriteSendsNothing() {
+        Fixture f;
+        f.h.start();
+        f.h.store->failWriteOf(game::PaymentBook::kPendingEntriesKey);
+        f.h.entrar(6);
         QCOMPARE(f.h.view.shown.mid(3),
-                 (QStringList{"procesando", "cerrado", "dialogo Información"}));
-        QCOMPARE(f.h.view.dialogs.first().message, kNumeroNoLlego);
-        QCOMPARE(f.h.view.dialogs.first().background, ui::theme::kBlue);
-        const qsizetype reads = f.h.front->methods.count("eth_call") - 2;
-        QVERIFY2(reads >= 1 && reads <= 4, qPrintable(QString::number(reads)));
+                 (QStringList{"procesando", "cerrado", "dialogo Entrada no enviada"}));
+        QVERIFY(!f.h.front->methods.contains("eth_sendRawTransaction"));
+        QVERIFY(f.node->sent.isEmpty());
+    }
+
+    // A double click is two taps: the second, while the first entry runs, is ignored. Once the
+    // entry has ended, the next tap runs again.
+    void secondTapWhileAnEntryRunsIsIgnored() {
+        Fixture f;
+        f.h.start();
+        QCoro::Task<> first = f.h.state->entrarCanasta(4);
+        QCoro::Task<> second = f.h.state->entrarCanasta(4);
+        QCoro::waitFor(std::move(second));
+        QCoro::waitFor(std::move(first));
+        QCOMPARE(f.node->sent.size(), 1);
+        QCOMPARE(f.h.view.shown, (QStringList{"verificando", "cerrado", "confirmar 4 3",
+                                              "procesando", "cerrado", "incubadora"}));
+
+        Fixture next;
+        next.h.args.paymentHash = QStringLiteral("0x12");
+        next.h.start();
+        next.h.entrar(5);
+        QCOMPARE(next.h.view.shown.last(), QStringLiteral("dialogo Hash inválido"));
+        next.h.entrar(5);
+        QCOMPARE(next.h.view.dialogs.size(), 2);
+    }
+
+    // Entries a visit left pending are settled when the screen starts.
+    void pendingEntriesAreSettledAtStart_data() {
+        QTest::addColumn<bool>("receipt");
+        QTest::newRow("confirmed: the draw is offered") << true;
+        QTest::newRow("no receipt yet: kept") << false;
+    }
+
+    void pendingEntriesAreSettledAtStart() {
+        QFETCH(bool, receipt);
+        Fixture f;
+        f.node->receiptAfter = receipt ? 0 : 1000;
+        f.node->receiptBlock = 4321;
+        f.node->numeros = {17};
+        const game::PendingEntry left{2,
+                                      8,
+                                      f.h.args.paymentHash,
+                                      QStringLiteral("0x") + QString(64, u'c'),
+                                      build_settings::contractAddress().toLower(),
+                                      1764990000000};
+        QCoro::waitFor(game::PaymentBook(f.h.store, f.h.dependencies.clockMs).recordEntry(left));
+        f.h.start();
+        if (receipt) {
+            QTRY_VERIFY(f.h.pendingEntries().isEmpty());
+            const QString player =
+                crypto::PrivateKey::fromHex(f.h.store->values().value("privateKey")).address();
+            QCOMPARE(f.h.draws(),
+                     (QList<game::DrawInProgress>{
+                         {2, 8, 17, 4321, build_settings::contractAddress().toLower(), player}}));
+        } else {
+            QTRY_COMPARE(f.node->methods.count("eth_getTransactionReceipt"), 1);
+            QTest::qWait(20);
+            QCOMPARE(f.h.pendingEntries(), QList<game::PendingEntry>{left});
+            QVERIFY(f.h.draws().isEmpty());
+        }
     }
 
     void signingRefusalsAreToldAsTheyAre_data() {
@@ -565,14 +783,22 @@ private slots:
         QCOMPARE(f.h.view.shown,
                  (QStringList{"verificando", "cerrado", "confirmar 3 3", "procesando"}));
         QCOMPARE(f.node->sent.size(), 1);
+        // A confirmed entry is settled at once: its draw waits on the nest screen.
         const QStringList afterSend =
-            receiptStatus ? QStringList{"eth_getTransactionReceipt", "eth_getTransactionReceipt",
-                                        "eth_getTransactionReceipt", "eth_call", "eth_call"}
+            receiptStatus ? QStringList{"eth_getTransactionReceipt",
+                                        "eth_getTransactionReceipt",
+                                        "eth_getTransactionReceipt",
+                                        "eth_call",
+                                        "eth_call",
+                                        "eth_getTransactionReceipt",
+                                        "eth_call"}
                           : QStringList{"eth_getTransactionReceipt", "eth_getTransactionReceipt",
                                         "eth_getTransactionReceipt"};
         const QStringList sending{"eth_chainId", "eth_getTransactionCount",
                                   "eth_sendRawTransaction"};
         QCOMPARE(f.h.methodsAfterClose(), sending + afterSend);
+        QVERIFY(f.h.pendingEntries().isEmpty());
+        QCOMPARE(f.h.draws().size(), receiptStatus ? 1 : 0);
     }
 };
 

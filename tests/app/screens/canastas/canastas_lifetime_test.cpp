@@ -1,5 +1,6 @@
 // The end of the basket screen while its reads and its write are on their way: nothing of the
 // screen may run afterwards (run under AddressSanitizer).
+#include "app/game/payment_book.h"
 #include "canastas_screen_harness.h"
 #include "held_transport.h"
 
@@ -52,6 +53,32 @@ private slots:
         CanastasScreen& screen = h.open();
         delete &screen;
         QTest::qWait(300);
+    }
+
+    // The settlement of a pending entry outlives the screen on its own copies: it ends when its
+    // request does, touching nothing of the screen, and keeps the record it could not settle.
+    void closingDuringTheSettlementRunsNothingOfIt() {
+        CanastasScreenHarness h;
+        h.storeWallet();
+        const auto book = std::make_shared<game::PaymentBook>(h.store, h.dependencies.clockMs);
+        const game::PendingEntry left{
+            2, 3, kPaymentHash, QStringLiteral("0x") + QString(64, u'c'), kContract, 1764990000000};
+        QCoro::waitFor(book->recordEntry(left));
+        QPointer<game::testing::HeldTransport> transport;
+        h.dependencies.chainFactory = [&transport](const QString&) {
+            auto held = std::make_shared<game::testing::HeldTransport>();
+            transport = held.get();
+            return std::make_shared<chain::ChainClient>(held);
+        };
+        CanastasScreen& screen = h.open();
+        // The balance and the entry's receipt wait for the node.
+        QTRY_VERIFY(transport && transport->waiting() == 2);
+        delete &screen;
+        QVERIFY(transport);
+        transport->close();
+        QTRY_COMPARE(transport ? transport->waiting() : 0, 0);
+        QTest::qWait(50);
+        QCOMPARE(QCoro::waitFor(book->pendingEntries()), QList<game::PendingEntry>{left});
     }
 
     void closingDuringTheNoticeWriteStillWritesIt() {

@@ -5,12 +5,18 @@
 #include "app/screens/canastas/canastas_grid.h"
 #include "app/screens/incubadora/incubadora.h"
 #include "app/ui/app_bar.h"
+#include "app/ui/fitted_label.h"
 #include "app/ui/progress_dialog.h"
 #include "app/ui/spinner.h"
 #include "canastas_screen_harness.h"
+#include "platform/store/store_error.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -39,6 +45,29 @@ QString labelText(const QWidget& root, const QString& name) {
 QColor textColour(QLabel* label) {
     label->ensurePolished();
     return label->palette().color(QPalette::WindowText);
+}
+
+// A store whose first write of the notice's choice fails.
+class FailingOnceStore : public nido::testing::SlowSecureStore {
+public:
+    QCoro::Task<> write(QString key, QString value) override {
+        if (key == kNoMostrarKey && !failed_) {
+            failed_ = true;
+            throw store::StoreError("secure store write failed: locked");
+        }
+        co_await SlowSecureStore::write(key, value);
+    }
+
+private:
+    bool failed_ = false;
+};
+
+// What the widget itself paints, on a see-through image: no background of its window.
+QImage drawnAlone(QWidget& widget) {
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image.convertToFormat(QImage::Format_ARGB32);
 }
 
 BienvenidaOverlay* overlay(const CanastasScreen& screen) {
@@ -85,6 +114,7 @@ private slots:
         QTest::newRow("1") << qint64(1) << orange << yellow << "Canasta";
         QTest::newRow("9") << qint64(9) << orange << yellow << "Canasta";
         QTest::newRow("10") << qint64(10) << red << yellow << "Finalizado";
+        QTest::newRow("11") << qint64(11) << red << yellow << "Finalizado";
     }
 
     void cells() {
@@ -150,19 +180,48 @@ private slots:
     // node cannot tell the players of a basket, so each entry ends in its message.
     void everyCellCanBeTapped() {
         CanastasScreenHarness h;
+        h.storeWallet();
         h.store->values().insert(kNoMostrarKey, QStringLiteral("true"));
         CanastasScreen& screen = h.open();
         QTRY_VERIFY(!overlay(screen)->isVisible());
         h.state().setParticipantes(1, 10);
-        auto* full = find<CanastaCell>(screen, "canasta1");
-        QTest::mouseClick(full, Qt::LeftButton, {}, full->rect().center());
-        QTest::mouseClick(find<CanastaCell>(screen, "canasta10"), Qt::LeftButton);
-        QTRY_COMPARE(h.window.findChildren<ui::Dialog*>("mensajeDialog").size(), 2);
-        for (ui::Dialog* message : h.window.findChildren<ui::Dialog*>("mensajeDialog")) {
+        for (const QString& name : {QStringLiteral("canasta1"), QStringLiteral("canasta10")}) {
+            auto* cell = find<CanastaCell>(screen, name);
+            QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
+            ui::Dialog* message = h.dialog("mensajeDialog");
             QCOMPARE(labelText(*message, "dialogTitle"), QStringLiteral("Error en la operación"));
             message->button(QStringLiteral("Aceptar"))->click();
+            QTRY_VERIFY(h.window.findChildren<ui::Dialog*>().isEmpty());
         }
-        QTRY_VERIFY(h.window.findChildren<ui::Dialog*>().isEmpty());
+    }
+
+    // A double click while the entry of its first click runs starts nothing more.
+    void doubleClickStartsOneEntry() {
+        CanastasScreenHarness h;
+        h.storeWallet();
+        h.store->values().insert(kNoMostrarKey, QStringLiteral("true"));
+        CanastasScreen& screen = h.open();
+        QTRY_VERIFY(!overlay(screen)->isVisible());
+        auto* cell = find<CanastaCell>(screen, "canasta3");
+        // A double click as the system delivers it: press, release, double click, release.
+        QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
+        QTest::mouseDClick(cell, Qt::LeftButton, {}, cell->rect().center());
+        QTest::mouseRelease(cell, Qt::LeftButton, {}, cell->rect().center());
+        QVERIFY(h.dialog("mensajeDialog"));
+        QTest::qWait(200);
+        QCOMPARE(h.window.findChildren<ui::Dialog*>("mensajeDialog").size(), 1);
+    }
+
+    // Without a key the entry says so itself, not with the unknown error.
+    void entryWithoutAKeySaysSo() {
+        CanastasScreenHarness h;
+        h.store->values().insert(kNoMostrarKey, QStringLiteral("true"));
+        CanastasScreen& screen = h.open();
+        QTRY_VERIFY(!overlay(screen)->isVisible());
+        QTest::mouseClick(find<CanastaCell>(screen, "canasta2"), Qt::LeftButton);
+        ui::Dialog* message = h.dialog("mensajeDialog");
+        QCOMPARE(labelText(*message, "dialogTitle"), QStringLiteral("Clave no disponible"));
+        QVERIFY(labelText(*message, "dialogText").startsWith(QStringLiteral("🔑 No pudimos leer")));
     }
 
     // What the secure store holds under the key decides whether the notice shows.
@@ -285,15 +344,71 @@ private slots:
         QCOMPARE(overlay(again)->isVisible(), !stores);
     }
 
-    void entendidoHidesEvenWhenTheWriteFails() {
+    // A choice that could not be stored keeps the notice up, its box ticked, and says so; the
+    // next "Entendido" tries again.
+    void entendidoKeepsTheNoticeWhenTheWriteFails() {
         CanastasScreenHarness h;
-        h.store->failWriteOf(kNoMostrarKey);
+        auto failing = std::make_shared<FailingOnceStore>();
+        h.store = failing;
+        h.dependencies.secureStore = failing;
         CanastasScreen& screen = h.open();
         QTest::qWait(50);
         find<QCheckBox>(screen, "noMostrarCheckBox")->click();
         find<QPushButton>(screen, "entendidoButton")->click();
-        QTRY_VERIFY(!overlay(screen)->isVisible());
+        auto noticeShown = [&h] {
+            auto* notice = h.window.findChild<QLabel*>(QStringLiteral("notice"));
+            return notice && notice->isVisible() ? notice->text() : QString();
+        };
+        QTRY_COMPARE(
+            noticeShown(),
+            QStringLiteral("⚠️ No pudimos guardar «No volver a mostrar». Toca «Entendido» "
+                           "para intentarlo de nuevo, o desmarca la casilla para seguir."));
+        QVERIFY(overlay(screen)->isVisible());
+        QVERIFY(h.state().mostrarMensajeBienvenida());
+        QVERIFY(find<QCheckBox>(screen, "noMostrarCheckBox")->isChecked());
         QVERIFY(!h.store->values().contains(kNoMostrarKey));
+
+        find<QPushButton>(screen, "entendidoButton")->click();
+        QTRY_VERIFY(!overlay(screen)->isVisible());
+        QCOMPARE(h.store->values().value(kNoMostrarKey), QStringLiteral("true"));
+    }
+
+    // The basket screen's title is drawn smaller when the window is narrow, and shown whole.
+    void headerTitleFitsTheWindow_data() {
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<bool>("scaledDown");
+        QTest::newRow("minimum") << 380 << true;
+        QTest::newRow("wide") << 700 << false;
+    }
+
+    void headerTitleFitsTheWindow() {
+        QFETCH(int, windowWidth);
+        QFETCH(bool, scaledDown);
+        CanastasScreenHarness h;
+        h.window.resize(windowWidth, h.window.height());
+        CanastasScreen& screen = h.open();
+        QTest::qWait(20);
+        auto* title = find<ui::FittedLabel>(screen, "appBarTitle");
+        const QFont drawn = title->fittedFont();
+        QCOMPARE(drawn.pixelSize() < 26, scaledDown);
+        QVERIFY(QFontMetricsF(drawn).horizontalAdvance(title->text()) <=
+                title->contentsRect().width());
+        // Nothing of the title is cut at either end.
+        const QImage shown = drawnAlone(*title);
+        int left = shown.width();
+        int right = -1;
+        for (int x = 0; x < shown.width(); ++x) {
+            for (int y = 0; y < shown.height(); ++y) {
+                if (qAlpha(shown.pixel(x, y)) > 0) {
+                    left = qMin(left, x);
+                    right = x;
+                    break;
+                }
+            }
+        }
+        QVERIFY2(
+            left > 0 && right < shown.width() - 1,
+            qPrintable(QStringLiteral("%1..%2 of %3").arg(left).arg(right).arg(shown.width())));
     }
 
     void balanceLine() {
@@ -454,19 +569,23 @@ private slots:
         QTest::addColumn<CanastasNotice>("notice");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("panelAlpha");
         QTest::newRow("verificando")
             << CanastasNotice::VerificandoCanasta << "⏳ Verificando estado de Canasta..."
             << "Después de ver el estado, si vas a entrar espera unos 5 segundos para no saturar "
-               "el Nodo.";
+               "el Nodo."
+            << 222; // black at 87 %
         QTest::newRow("procesando")
             << CanastasNotice::ProcesandoEntrada << "⏳ Procesando tu entrada..."
-            << "La transacción está siendo enviada a la Blockchain. No cierres la aplicación.";
+            << "La transacción está siendo enviada a la Blockchain. No cierres la aplicación."
+            << 255;
     }
 
     void notices() {
         QFETCH(CanastasNotice, notice);
         QFETCH(QString, title);
         QFETCH(QString, text);
+        QFETCH(int, panelAlpha);
         CanastasScreenHarness h;
         CanastasScreen& screen = h.open();
         screen.showNotice(CanastasNotice::VerificandoCanasta);
@@ -478,6 +597,10 @@ private slots:
         QCOMPARE(labelText(*dialog, "dialogTitle"), title);
         QCOMPARE(dialog->text(), text);
         QVERIFY(dialog->findChild<ui::Spinner*>()->isVisible());
+        auto* panel = find<QWidget>(*dialog, "dialogPanel");
+        const QColor face = drawnAlone(*panel).pixelColor(panel->width() / 2, 6);
+        QCOMPARE(face.alpha(), panelAlpha);
+        QCOMPARE(face.rgb(), QColor(Qt::black).rgb());
         // The player cannot close it.
         dialog->dismiss();
         QTest::keyClick(dialog, Qt::Key_Escape);
@@ -558,6 +681,39 @@ private slots:
         }
         QTRY_VERIFY(closed);
         Q_UNUSED(screen);
+    }
+
+    // The entry sent and not confirmed: its hash whole and selectable, a copy button, and only
+    // "Aceptar" closes it.
+    void entradaEnviada() {
+        CanastasScreenHarness h;
+        CanastasScreen& screen = h.open();
+        const QString hash = QStringLiteral("0x") + QString(64, u'7');
+        bool closed = false;
+        auto showing = [&]() -> QCoro::Task<> {
+            co_await screen.entradaEnviada(hash);
+            closed = true;
+        };
+        showing();
+        ui::Dialog* dialog = h.dialog("entradaEnviadaDialog");
+        QCOMPARE(labelText(*dialog, "dialogTitle"), QStringLiteral("⏳ Entrada enviada"));
+        QCOMPARE(labelText(*dialog, "dialogText"),
+                 QStringLiteral("Tu entrada fue enviada a la Blockchain y aún no vemos su "
+                                "confirmación. No vuelvas a entrar con este Hash.\n\n🥚 Cuando "
+                                "se confirme, podrás seguir el sorteo desde el Nido.\n\nHash de "
+                                "la transacción:"));
+        auto* field = find<QLineEdit>(*dialog, "transactionHash");
+        QCOMPARE(field->text(), hash);
+        QVERIFY(field->isReadOnly());
+        field->selectAll();
+        QCOMPARE(field->selectedText(), hash);
+        find<QPushButton>(*dialog, "copyButton")->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), hash);
+        dialog->dismiss();
+        QTest::qWait(20);
+        QVERIFY(!closed);
+        dialog->button(QStringLiteral("Aceptar"))->click();
+        QTRY_VERIFY(closed);
     }
 
     void abrirIncubadora() {

@@ -37,6 +37,12 @@ public:
         dialogs.append({title, message, background});
         co_return;
     }
+    QCoro::Task<> entradaEnviada(QString transactionHash) override {
+        shown.append(QStringLiteral("enviada"));
+        sentHashes.append(transactionHash);
+        co_return;
+    }
+    void avisar(QString text) override { notices.append(text); }
     void abrirIncubadora(const incubadora::IncubadoraArgs& args) override {
         shown.append(QStringLiteral("incubadora"));
         incubadoras.append(args);
@@ -46,6 +52,10 @@ public:
     QStringList shown;
     QList<Dialog> dialogs;
     QList<incubadora::IncubadoraArgs> incubadoras;
+    // The transaction hashes of the entries told as sent and not confirmed.
+    QStringList sentHashes;
+    // The transient notices.
+    QStringList notices;
     // The answer to the confirmation: false is "Cancelar" or a tap outside.
     bool entrar = true;
     // Runs while the confirmation is open, before it answers.

@@ -177,7 +177,7 @@ chain::HttpResponse FakeDrawNode::answerGetLogs(const QJsonObject& request) {
     }
     QJsonArray selected;
     for (const chain::Log& log : logs) {
-        if (log.address == filter.value(QLatin1String("address")).toString() &&
+        if ((!honoursAddress || log.address == filter.value(QLatin1String("address")).toString()) &&
             log.topics.first() == topic0Of(filter) && log.blockNumber && *log.blockNumber >= from &&
             *log.blockNumber <= to) {
             selected.append(logJson(log));

@@ -54,6 +54,8 @@ public:
     QList<chain::Log> logs;
     // Handed to the log filter at its next poll.
     QList<chain::Log> filterLogs;
+    // False for a node that answers eth_getLogs with the logs of every contract.
+    bool honoursAddress = true;
     // Refuses eth_getLogs ranges of more blocks than this as too large (0: any range).
     quint64 maxRange = 0;
     // Requests for which this says true wait until release() or close().

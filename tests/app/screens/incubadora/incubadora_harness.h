@@ -33,11 +33,13 @@ inline QCoro::Task<> recordPause(std::shared_ptr<QList<std::chrono::milliseconds
     co_await QCoro::sleepFor(1ms);
 }
 
-// Records when the state asked to leave.
+// Records when the state asked to leave, and its notices.
 class FakeIncubadoraView : public IncubadoraView {
 public:
     void volverAlNido() override { ++salidas; }
+    void showNotice(const QString& text) override { notices.append(text); }
     int salidas = 0;
+    QStringList notices;
 };
 
 // What the view shows after one changed().

@@ -11,7 +11,6 @@ using namespace cascalux;
 using namespace cascalux::incubadora;
 using namespace cascalux::incubadora::testing;
 
-Q_DECLARE_METATYPE(std::optional<quint64>)
 Q_DECLARE_METATYPE(std::optional<cascalux::chain::Wei>)
 
 namespace {
@@ -29,20 +28,8 @@ class IncubadoraPayoutsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void queryRangeFollowsTheWinnersBlock_data() {
-        QTest::addColumn<std::optional<quint64>>("block");
-        QTest::addColumn<quint64>("from");
-        QTest::addColumn<quint64>("to");
-        QTest::newRow("the winner's block only")
-            << std::optional<quint64>(60) << quint64(60) << quint64(60);
-        QTest::newRow("a log not yet in a block: from the entry on")
-            << std::optional<quint64>() << quint64(50) << quint64(100);
-    }
-
-    void queryRangeFollowsTheWinnersBlock() {
-        QFETCH(std::optional<quint64>, block);
-        QFETCH(quint64, from);
-        QFETCH(quint64, to);
+    void queryRangeIsTheWinnersBlock() {
+        const quint64 block = 60;
         IncubadoraHarness h;
         h.node->participantes = {10};
         h.node->latestBlock = 100;
@@ -58,7 +45,7 @@ private slots:
         for (const QJsonObject& query : h.node->logQueries) {
             if (payoutTopics.contains(topicOf(query))) {
                 order.append(topicOf(query));
-                QCOMPARE(rangeOf(query), std::make_pair(from, to));
+                QCOMPARE(rangeOf(query), std::make_pair(block, block));
             }
         }
         QCOMPARE(order, payoutTopics);
@@ -73,13 +60,37 @@ private slots:
         h.start();
         QTRY_VERIFY_WITH_TIMEOUT(h.state->limpiando(), 10000);
         QTest::qWait(30);
-        // The later declaration stands; the payouts are read once, for the first.
-        QCOMPARE(h.state->direccionGanador(), later);
-        QCOMPARE(h.state->numeroGanador(), BigInt(23));
+        // The first declaration is the player's draw's; the later one, another round's, changes
+        // nothing, and the payouts are read once.
+        QCOMPARE(h.state->direccionGanador(), kWinner);
+        QCOMPARE(h.state->numeroGanador(), BigInt(17));
         const QList<QJsonObject> queries =
             h.node->queriesFor(h.node->contract().pagoFallidoTopic());
         QCOMPARE(queries.size(), 1);
         QCOMPARE(rangeOf(queries.first()).first, quint64(60));
+    }
+
+    // A node that ignores the filter's address hands over another contract's payouts, even for
+    // the same nest, basket and addresses: none of them is the draw's.
+    void payoutsOfAnotherContractAreIgnored() {
+        IncubadoraHarness h;
+        h.node->participantes = {10};
+        h.node->honoursAddress = false;
+        h.node->filterLogs = {h.node->ganadorLog(3, 8, kWinner, 17, 60)};
+        chain::Log pagoFallido =
+            h.node->drawLog(h.node->contract().pagoFallidoTopic(), 3, 8, kWinner, kPrecio, 60);
+        chain::Log reembolso =
+            h.node->drawLog(h.node->contract().reembolsadoTopic(), 3, 8, kPlayer, kPrecio, 60);
+        pagoFallido.address = reembolso.address = kOtherPlayer;
+        h.node->logs = {pagoFallido, reembolso};
+        h.start();
+        QTRY_VERIFY_WITH_TIMEOUT(h.state->limpiando(), 10000);
+        QTRY_VERIFY(!h.node->queriesFor(h.node->contract().reembolsadoTopic()).isEmpty());
+        QTest::qWait(30);
+        QCOMPARE(h.state->direccionGanador(), kWinner);
+        QVERIFY(h.state->pagosConsultados());
+        QVERIFY(!h.state->pagos().hayMensaje());
+        QVERIFY(h.state->segundosSalida() <= 10);
     }
 
     void aQueryThatFailsTwiceChangesNothing() {
@@ -182,8 +193,8 @@ private slots:
         const FakeDrawNode node;
         const QString reembolsado = node.contract().reembolsadoTopic();
         const QString pagoFallido = node.contract().pagoFallidoTopic();
-        const DrawPayouts::Request request{3,       8, 50, kPlayer.toUpper().replace(u'X', u'x'),
-                                           kWinner, 60};
+        const DrawPayouts::Request request{3, 8, kPlayer.toUpper().replace(u'X', u'x'), kWinner,
+                                           60};
         const PagosDelSorteo pagos = DrawPayouts::evaluar(
             request,
             {node.drawLog(pagoFallido, 3, 8, kWinner, kPrecio, 60),

@@ -55,6 +55,44 @@ private slots:
         }
     }
 
+    // A slow node keeps a poll's read past its period: the ticks that come meanwhile are
+    // skipped, the countdown says the read is on its way, and the next read goes out as soon as
+    // the late one ends, with the countdown back at 30.
+    void aLateReadIsFollowedAtOnceByTheSkippedOne() {
+        IncubadoraHarness h;
+        h.dependencies.timings.tick = 1ms;
+        h.dependencies.timings.pollPeriod = 20ms;
+        h.node->participantes = {3, 4, 6};
+        FakeDrawNode& node = *h.node;
+        node.hold = [&node](const QJsonObject& request) {
+            return request.value(QLatin1String("method")) == QLatin1String("eth_call") &&
+                   node.participantReads == 1;
+        };
+        h.start();
+        QTRY_COMPARE_WITH_TIMEOUT(node.holding, 1, 10000);
+        QTRY_COMPARE(h.state->segundosProximaActualizacion(), 0);
+        QTest::qWait(15 * h.dependencies.timings.pollPeriod.count());
+        QCOMPARE(node.holding, 1);
+        QVERIFY(h.state->pollingActivo());
+        QVERIFY(h.state->consultandoParticipantes());
+
+        const qsizetype before = h.snapshots.size();
+        node.release();
+        // Posted events only, no timers: no tick can bring the next read.
+        for (int turn = 0; turn < 10; ++turn) {
+            QCoreApplication::sendPostedEvents();
+        }
+        QCOMPARE(node.participantReads, 3);
+        QCOMPARE(h.state->participantes(), BigInt(6));
+        QCOMPARE(h.state->segundosProximaActualizacion(), 30);
+        // The late read's 4 was shown on the way.
+        bool sawFour = false;
+        for (qsizetype i = before; i < h.snapshots.size(); ++i) {
+            sawFour = sawFour || h.snapshots.at(i).participantes == 4;
+        }
+        QVERIFY(sawFour);
+    }
+
     void eachReadIsTriedTwiceTwoSecondsApart() {
         IncubadoraHarness h;
         h.dependencies.timings.pollPeriod = 50ms;

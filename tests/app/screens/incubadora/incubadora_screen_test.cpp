@@ -63,7 +63,14 @@ private slots:
         IncubadoraHarness& h = f.h;
         h.node->participantes = {5, 10};
         const QString winner = QStringLiteral("0x1234567890abcdef1234567890abcdef12345678");
-        h.node->logs = {h.node->ganadorLog(3, 8, winner, 17, 60)};
+        // Declared once the basket is full.
+        FakeDrawNode& node = *h.node;
+        node.onRequest = [&node, winner](const QJsonObject& request) {
+            if (request.value(QLatin1String("method")) == QLatin1String("eth_call") &&
+                node.participantReads == 1) {
+                node.logs = {node.ganadorLog(3, 8, winner, 17, 60)};
+            }
+        };
         const QPointer<Incubadora> screen = &f.open();
 
         QTRY_VERIFY_WITH_TIMEOUT(shownLines(screen).contains(QStringLiteral("Participantes 5/10")),

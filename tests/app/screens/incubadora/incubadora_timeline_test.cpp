@@ -1,5 +1,6 @@
 // The draw timeline on a fake node with a fast tick: participant reads and polling, the two
 // phases, the winner shown only at their end, the wait without limit, the exit countdown.
+#include "app/game/draw_record.h"
 #include "incubadora_harness.h"
 
 #include <QtTest>
@@ -10,8 +11,8 @@ using namespace cascalux::incubadora::testing;
 
 // How the winner reaches the screen in a row of the table.
 enum class Winner {
-    Search,      // the fallback search finds it from the first phase on
-    Filter,      // the live filter delivers it while the basket is still filling
+    Search,      // declared once the basket is full, the search finds it
+    Filter,      // the live filter delivers it while the basket seems to be filling
     AfterPhases, // it shows up only after the phases, three searches into the wait
 };
 Q_DECLARE_METATYPE(Winner)
@@ -59,8 +60,8 @@ private slots:
             << QList<int>{12} << Winner::Search << false << false << 10;
         QTest::newRow("nine, then ten")
             << QList<int>{9, 10} << Winner::Search << false << true << 10;
-        QTest::newRow("winner while the basket fills")
-            << QList<int>{5, 10} << Winner::Filter << false << true << 10;
+        QTest::newRow("winner while the basket seems to fill: the phases start")
+            << QList<int>{5} << Winner::Filter << false << true << 10;
         QTest::newRow("winner after the phases")
             << QList<int>{10} << Winner::AfterPhases << false << false << 10;
         QTest::newRow("winner's prize not paid")
@@ -82,9 +83,7 @@ private slots:
         }
         const chain::Log declared = node.ganadorLog(3, 8, kWinner, 17, 60);
         const QString ganadorTopic = node.contract().ganadorDeclaradoTopic();
-        if (winner == Winner::Search) {
-            node.logs.append(declared);
-        } else if (winner == Winner::Filter) {
+        if (winner == Winner::Filter) {
             node.filterLogs.append(declared);
         }
         if (pagoFallido) {
@@ -94,6 +93,11 @@ private slots:
         // After the phases, the declaration shows up three searches into the wait.
         qsizetype searchesAtEnd = -1;
         node.onRequest = [&](const QJsonObject& request) {
+            const QString method = request.value(QLatin1String("method")).toString();
+            if (winner == Winner::Search && method == QLatin1String("eth_call") &&
+                node.participantReads == participantes.size() - 1) {
+                node.logs.append(declared);
+            }
             if (winner != Winner::AfterPhases || !h.state) {
                 return;
             }
@@ -101,7 +105,7 @@ private slots:
                 searchesAtEnd = node.queriesFor(ganadorTopic).size();
             }
             if (searchesAtEnd >= 0 && node.logs.isEmpty() &&
-                request.value(QLatin1String("method")) == QLatin1String("eth_getLogs") &&
+                method == QLatin1String("eth_getLogs") &&
                 node.queriesFor(ganadorTopic).size() >= searchesAtEnd + 3) {
                 node.logs.append(declared);
             }
@@ -148,7 +152,9 @@ private slots:
             QVERIFY(s.at(registered).faseEnviandoHuevos || s.at(registered).faseAbriendoHuevo);
             break;
         case Winner::Filter:
-            QVERIFY(!s.at(registered).sorteoIniciado);
+            // The declaration says the basket was full: the phases start with it.
+            QVERIFY(s.at(registered).faseEnviandoHuevos);
+            QCOMPARE(s.at(registered).tiempoRestante, 60);
             break;
         case Winner::AfterPhases:
             // The screen waited, searching on, and showed the winner as soon as it came.
@@ -169,6 +175,30 @@ private slots:
                  countdown(exitStart));
         QCOMPARE(s.last().segundosSalida, 0);
         QCOMPARE(s.last().salidas, 0);
+    }
+
+    // The draw is kept for the nest screen from the start until its winner is on screen; a
+    // screen left before that leaves it kept.
+    void theDrawIsKeptUntilItsWinnerIsShown() {
+        IncubadoraHarness h;
+        h.node->participantes = {10};
+        const game::DrawRecord record(h.preferences);
+        const game::DrawInProgress kept{3, 8, 42, 50, kContractAddress, kPlayer};
+
+        h.start();
+        QCOMPARE(record.draws(kContractAddress), QList<game::DrawInProgress>{kept});
+        h.state.reset();
+        QCOMPARE(record.draws(kContractAddress), QList<game::DrawInProgress>{kept});
+
+        IncubadoraHarness again;
+        again.dependencies.preferences = h.preferences;
+        again.node->participantes = {10};
+        again.node->filterLogs = {again.node->ganadorLog(3, 8, kWinner, 17, 60)};
+        again.start();
+        QTRY_VERIFY_WITH_TIMEOUT(again.state->ganadorRecibido(), 10000);
+        QCOMPARE(record.draws(kContractAddress).size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(again.state->mostrarGanador(), 10000);
+        QVERIFY(record.draws(kContractAddress).isEmpty());
     }
 };
 

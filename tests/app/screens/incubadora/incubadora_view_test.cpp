@@ -3,9 +3,11 @@
 #include "app/screens/incubadora/incubadora_blocks.h"
 #include "app/ui/dialog.h"
 #include "app/ui/lottie_view.h"
+#include "app/ui/theme.h"
 #include "incubadora_screen_fixture.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QtTest>
@@ -263,6 +265,65 @@ private slots:
         f.h.node->release();
     }
 
+    // A slow node keeps a poll's read past its period: the line says it is on its way instead
+    // of going away.
+    void aLateReadShowsItIsOnItsWay() {
+        IncubadoraScreenFixture f;
+        FakeDrawNode& node = *f.h.node;
+        node.participantes = {5};
+        f.h.dependencies.timings.tick = 1ms;
+        f.h.dependencies.timings.pollPeriod = 20ms;
+        node.hold = [&node](const QJsonObject& request) {
+            return request.value(QLatin1String("method")).toString() == "eth_call" &&
+                   node.participantReads == 1;
+        };
+        Incubadora& screen = f.open();
+        QTRY_COMPARE(node.holding, 1);
+        QTRY_COMPARE(screen.state().segundosProximaActualizacion(), 0);
+        const auto* line = qobject_cast<QLabel*>(named(&screen, "proximaActualizacion"));
+        QVERIFY(line);
+        QCOMPARE(line->text(), QStringLiteral("🔄 Actualizando participantes..."));
+        node.release();
+    }
+
+    // The hourglass and the clean hands are drawn in the colours of their texts, orange and
+    // grey, not in the emoji's own.
+    void iconsInTheirTextsColours() {
+        IncubadoraScreenFixture f;
+        prepare(f, Draw::FullNoWinner);
+        Incubadora& screen = f.open();
+        QTRY_VERIFY(screen.state().sorteoIniciado());
+        const auto pixelsOf = [](QWidget* block) {
+            const auto* icon = block->findChild<QLabel*>(QStringLiteral("icon"));
+            return icon->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        };
+        const std::unique_ptr<QWidget> esperando(buildEstadoGanador(screen.state()));
+        const std::unique_ptr<QWidget> limpiando(buildLimpiandoIncubadora(screen.state()));
+        const QImage hourglass = pixelsOf(esperando.get());
+        const QImage hands = pixelsOf(limpiando.get());
+        int drawn = 0;
+        for (const auto& [image, orange] : {std::pair(hourglass, true), std::pair(hands, false)}) {
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QRgb pixel = image.pixel(x, y);
+                    if (qAlpha(pixel) < 64) {
+                        continue;
+                    }
+                    ++drawn;
+                    if (orange) {
+                        // Shades of #FF9800: no blue, green at 152/255 of red.
+                        QCOMPARE(qBlue(pixel), 0);
+                        QVERIFY(qAbs(qGreen(pixel) - qRed(pixel) * 152 / 255) <= 4);
+                    } else {
+                        QCOMPARE(qRed(pixel), qGreen(pixel));
+                        QCOMPARE(qGreen(pixel), qBlue(pixel));
+                    }
+                }
+            }
+        }
+        QVERIFY(drawn > 100);
+    }
+
     void aRebuildKeepsTheScrollPosition() {
         IncubadoraScreenFixture f;
         f.h.node->participantes = {5};
@@ -333,6 +394,32 @@ private slots:
         qobject_cast<QPushButton*>(named(&screen, "entendidoButton"))->click();
         QTRY_COMPARE(overlay->isVisible(), shownAfter);
         QCOMPARE(f.preferences->boolValue(kKey), storedAfter);
+    }
+
+    // A choice that could not be stored: the overlay stays, a notice says so, and "Entendido"
+    // tries again.
+    void aFailedWriteIsToldAndTriedAgain() {
+        IncubadoraScreenFixture f;
+        f.preferences->failWrites = true;
+        Incubadora& screen = f.open();
+        QWidget* overlay = named(&screen, "mensajeParticipando");
+        QTRY_VERIFY(overlay->isVisible());
+        qobject_cast<QCheckBox*>(named(&screen, "noMostrarCheck"))->click();
+        auto* entendido = qobject_cast<QPushButton*>(named(&screen, "entendidoButton"));
+        entendido->click();
+        const auto notice = [&f] {
+            const auto* label = f.window.findChild<QLabel*>(QStringLiteral("notice"));
+            return label && label->isVisible() ? label->text() : QString();
+        };
+        QTRY_COMPARE(notice(), QStringLiteral(
+                                   "⚠️ No pudimos guardar tu elección. Inténtalo de nuevo."));
+        QVERIFY(overlay->isVisible());
+        QVERIFY(screen.state().noMostrarMarcado());
+
+        f.preferences->failWrites = false;
+        entendido->click();
+        QTRY_VERIFY(!overlay->isVisible());
+        QCOMPARE(f.preferences->boolValue(kKey), std::optional(true));
     }
 
     void aWriteThatEndsAfterTheScreenHasGoneChangesNothing() {
@@ -417,6 +504,23 @@ private slots:
         QTRY_VERIFY(f.screen.isNull());
         QTRY_VERIFY(dialog.isNull());
         QCOMPARE(f.stack->top()->objectName(), QStringLiteral("nuevoNido"));
+    }
+
+    // Last, as it dresses the whole application in the app's theme: a picture of the wait for
+    // the winner, for /work/shots.
+    void pictureOfTheWaitForTheWinner() {
+        ui::theme::apply(*qApp);
+        IncubadoraScreenFixture f;
+        prepare(f, Draw::FullNoWinner);
+        f.h.dependencies.timings.tick = 2ms;
+        f.preferences->MemoryPreferences::setBool(kKey, true);
+        Incubadora& screen = f.open();
+        QTRY_VERIFY_WITH_TIMEOUT(screen.state().temporizadoresFinalizados(), 10000);
+        QVERIFY(named(&screen, "bloqueEsperandoGanador"));
+        QTest::qWait(100);
+        QDir().mkpath(QStringLiteral("/work/shots"));
+        QVERIFY(
+            f.window.grab().save(QStringLiteral("/work/shots/incubadora_esperando_ganador.png")));
     }
 };
 

@@ -1,7 +1,8 @@
-// Winner detection against our contract on the devnet (nest 3, baskets 8 and 9): by the live
-// filter alone on a node that refuses eth_getLogs, and by the fallback search alone on a node
-// that refuses filters and wide block ranges, which must take the newest declaration of the
-// player's basket and skip another basket's.
+// Winner detection against our contract on the devnet (nest 3, baskets 8 and 9): the live
+// filter's declaration taken only once a search can answer (it could be a later round's), and
+// the fallback search alone on a node that refuses filters and wide block ranges, which must
+// take the first declaration of the player's basket after the entry block and skip another
+// basket's and later rounds'.
 #include "devnet_draw.h"
 #include "scripted_transport.h"
 #include "task_runner.h"
@@ -37,15 +38,19 @@ private slots:
         runTask(settleBasket(*client_, 3, 9));
     }
 
-    void theLiveFilterAloneFindsTheWinner() {
+    void theLiveFiltersDeclarationWaitsForTheSearch() {
         QVERIFY(fillBasket(3, 8, 9));
         IncubadoraHarness h;
         const std::shared_ptr<NodeFront> front = useDevnet(h);
-        // Like the official BSC endpoints: eth_getLogs refused, even for one block.
-        front->intercept = [](const QJsonObject& request) -> std::optional<NodeFront::Answer> {
-            if (methodOf(request) != QLatin1String("eth_getLogs")) {
+        // Like the official BSC endpoints for a while: eth_getLogs refused, even for one block.
+        bool refuseLogs = true;
+        int refused = 0;
+        front->intercept = [&refuseLogs, &refused](
+                               const QJsonObject& request) -> std::optional<NodeFront::Answer> {
+            if (!refuseLogs || methodOf(request) != QLatin1String("eth_getLogs")) {
                 return std::nullopt;
             }
+            ++refused;
             return refusal(request, -32005, QStringLiteral("limit exceeded"));
         };
         h.args.canastaId = 8;
@@ -59,10 +64,18 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(h.state->sorteoIniciado(), 20000);
         const std::optional<DrawnWinner> drawn = drawBasket(3, 8);
         QVERIFY(drawn);
+        // The filter has the declaration; with no search answering, it is not taken alone.
+        const int polls = int(front->methods.count(QStringLiteral("eth_getFilterChanges")));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            front->methods.count(QStringLiteral("eth_getFilterChanges")) >= polls + 3, 20000);
+        const int refusedAfterDraw = refused;
+        QTRY_VERIFY_WITH_TIMEOUT(refused >= refusedAfterDraw + 2, 20000);
+        QVERIFY(!h.state->ganadorRecibido());
+
+        refuseLogs = false;
         QTRY_VERIFY_WITH_TIMEOUT(h.state->ganadorRecibido(), 30000);
         QCOMPARE(h.state->direccionGanador(), drawn->address);
         QCOMPARE(h.state->numeroGanador(), drawn->numero);
-        QVERIFY(front->methods.contains(QStringLiteral("eth_getLogs")));
         QTRY_COMPARE_WITH_TIMEOUT(h.view.salidas, 1, 30000);
 
         // Leaving removes the filter from the node.
@@ -70,9 +83,10 @@ private slots:
         QTRY_VERIFY(front->methods.contains(QStringLiteral("eth_uninstallFilter")));
     }
 
-    void theFallbackSearchAloneFindsTheNewestDeclaration() {
+    void theFallbackSearchAloneFindsThePlayersOwnRound() {
         const quint64 start = runTask(client_->blockNumber());
         QVERIFY(fillBasket(3, 8, 10));
+        const QStringList firstRound = runTask(basketPlayers(*client_, 3, 8));
         const std::optional<DrawnWinner> first = drawBasket(3, 8);
         QVERIFY(fillBasket(3, 8, 10));
         const std::optional<DrawnWinner> newest = drawBasket(3, 8);
@@ -104,11 +118,11 @@ private slots:
         };
         h.args.canastaId = 8;
         h.args.bloqueEntrada = start;
-        h.args.playerAddress = runTask(basketPlayers(*client_, 3, 8)).at(3);
+        h.args.playerAddress = firstRound.at(3);
         h.start();
         QTRY_VERIFY_WITH_TIMEOUT(h.state->ganadorRecibido(), 30000);
-        QCOMPARE(h.state->direccionGanador(), newest->address);
-        QCOMPARE(h.state->numeroGanador(), newest->numero);
+        QCOMPARE(h.state->direccionGanador(), first->address);
+        QCOMPARE(h.state->numeroGanador(), first->numero);
         QVERIFY(refusedRanges > 0);
         QVERIFY(!front->methods.contains(QStringLiteral("eth_getFilterChanges")));
 

@@ -46,12 +46,19 @@ public:
         shown.append(QStringLiteral("ingresar ") + inicial);
         co_return hashIngresado;
     }
-    QCoro::Task<bool> mostrarPagoConfirmado(QString paymentHash) override {
-        shown.append(QStringLiteral("confirmado ") + paymentHash);
+    QCoro::Task<bool> mostrarPagoConfirmado(QString paymentHash, bool saved) override {
+        shown.append(QStringLiteral("confirmado ") + paymentHash + (saved ? "" : " sin guardar"));
         co_return copiar;
+    }
+    QCoro::Task<> mostrarPagoPendiente(QString transactionHash) override {
+        shown.append(QStringLiteral("pendiente ") + transactionHash);
+        co_return;
     }
     void copyToClipboard(const QString& text) override { copied.append(text); }
     void abrirCanastas(const canastas::CanastasArgs& args) override { canastas.append(args); }
+    void abrirIncubadora(const incubadora::IncubadoraArgs& args) override {
+        incubadoras.append(args);
+    }
     // Follows the search to its end, as a player who waits for the result.
     QCoro::Task<> seguirBusquedaHashes(HashRecovery& recovery) override {
         shown.append(QStringLiteral("busqueda"));
@@ -86,6 +93,7 @@ public:
     bool copiar = false;
     QStringList copied;
     QList<canastas::CanastasArgs> canastas;
+    QList<incubadora::IncubadoraArgs> incubadoras;
     QList<HashRecoveryStatus> searches;
 };
 

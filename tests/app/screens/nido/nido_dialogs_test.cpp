@@ -70,7 +70,7 @@ Answer start(NidoDialogs& dialogs, Kind kind, const QString& inicial = QString()
         });
         break;
     case Kind::PagoConfirmado:
-        dialogs.mostrarPagoConfirmado(kHash).then([answer](bool copy) {
+        dialogs.mostrarPagoConfirmado(kHash, true).then([answer](bool copy) {
             *answer = copy ? QStringLiteral("true") : QStringLiteral("false");
         });
         break;

@@ -40,6 +40,38 @@ private slots:
         QTest::qWait(50);
     }
 
+    void closingTheStateDuringTheHashCheckRunsNothingOfIt() {
+        NidoHarness h;
+        h.storeWallet();
+        h.store->values()[QStringLiteral("paymentHashes")] =
+            QStringLiteral(R"({"1":["0x%1"]})").arg(QString(64, u'a'));
+        // The check's hashesUsados call waits for the node until the client closes.
+        QPointer<game::testing::HeldTransport> transport;
+        h.dependencies.chainFactory = [&transport](const QString&) {
+            auto held = std::make_shared<game::testing::HeldTransport>();
+            transport = held.get();
+            return std::make_shared<chain::ChainClient>(held);
+        };
+        bool stateGone = false;
+        bool pausedAfterTheEnd = false;
+        h.dependencies.sleep = [&](std::chrono::milliseconds) -> QCoro::Task<> {
+            pausedAfterTheEnd = pausedAfterTheEnd || stateGone;
+            co_return;
+        };
+        auto& state = h.make();
+        QCoro::waitFor(state.loadWalletData());
+        QCoro::waitFor(state.initializeRpcAndClient());
+        h.view.shown.clear();
+        state.mostrarOpcionesNido(1, QStringLiteral("Nido Cripto 1"));
+        QTRY_VERIFY(transport && transport->waiting() >= 1);
+        // Closing the client inside the destructor resumes the check at once.
+        stateGone = true;
+        h.state.reset();
+        QTest::qWait(50);
+        QVERIFY(!pausedAfterTheEnd);
+        QCOMPARE(h.view.shown, QStringList{QStringLiteral("verificando")});
+    }
+
     void closingTheScreenDuringTheHashSearchRunsNothingOfIt() {
         NidoHarness h;
         h.storeWallet();

@@ -36,8 +36,9 @@ struct PaymentHarness {
             front = std::make_shared<NodeFront>(node);
             return std::make_shared<chain::ChainClient>(front);
         };
-        dependencies.paymentTimings = {100ms, 5s, 20ms, 300ms, 20ms, 100ms, 3s, 100ms};
+        dependencies.paymentTimings = {100ms, {5s, 20ms, 300ms, 100ms}, 20ms, 100ms, 3s, 2s};
         dependencies.entryTimings = {3s, 10ms};
+        dependencies.settlementPeriod = 200ms;
         state = std::make_unique<NidoScreenState>(view, dependencies);
         view.opcion = OpcionNido::Pagar;
         view.pagar = true;
@@ -57,6 +58,9 @@ struct PaymentHarness {
     }
 
     QString storedHashes() const { return store->values().value("paymentHashes"); }
+    QList<game::PendingPayment> journal() const {
+        return QCoro::waitFor(state->paymentBook()->pendingPayments());
+    }
 
     std::shared_ptr<store::MemorySecureStore> store = std::make_shared<store::MemorySecureStore>();
     std::shared_ptr<NodeFront> front;
@@ -68,6 +72,28 @@ struct PaymentHarness {
 QString method(const QJsonObject& request) {
     return request.value(QLatin1String("method")).toString();
 }
+
+// While withheld, the node's filters and receipts say nothing: the payment cannot learn its
+// hash until they speak again.
+void withholdEvents(NodeFront& front, const std::shared_ptr<bool>& withheld) {
+    front.rewrite = [withheld](const QJsonObject& request, QJsonObject& reply) {
+        if (!*withheld) {
+            return;
+        }
+        if (method(request) == QLatin1String("eth_getFilterChanges")) {
+            reply.insert(QStringLiteral("result"), QJsonArray());
+        }
+        if (method(request) == QLatin1String("eth_getTransactionReceipt")) {
+            reply.insert(QStringLiteral("result"), QJsonValue::Null);
+        }
+    };
+}
+
+bool isSend(const QJsonObject& request) {
+    return method(request) == QLatin1String("eth_sendRawTransaction");
+}
+
+const QString kRecuperado = QStringLiteral("✅ Recuperamos el Hash de un pago anterior del Nido 1.");
 
 // The HashGenerado events of the player on the chain, read without the screen.
 QStringList hashesOnChain(PaymentHarness& h) {
@@ -256,6 +282,132 @@ private slots:
         QVERIFY(!h.front->methods.contains(QStringLiteral("eth_sendRawTransaction")));
     }
 
+    void lostSendReplyIsToldTruthfullyAndTheHashArrivesWithoutPayingAgain() {
+        PaymentHarness h;
+        h.startWithWallet(QStringLiteral("1"));
+        const auto withheld = std::make_shared<bool>(true);
+        withholdEvents(*h.front, withheld);
+        h.front->dropReply = isSend;
+        h.front->methods.clear();
+        QCoro::waitFor(h.state->procesarPagoYMostrarHash(1));
+
+        // The transaction reached the chain; the player is told so, with its hash, and nothing
+        // says it failed.
+        QCOMPARE(h.front->methods.count(QStringLiteral("eth_sendRawTransaction")), 1);
+        QCOMPARE(hashesOnChain(h).size(), 1);
+        const QList<game::PendingPayment> journal = h.journal();
+        QCOMPARE(journal.size(), 1);
+        QCOMPARE(h.view.shown.last(),
+                 QStringLiteral("pendiente ") + journal.first().transactionHash);
+        QVERIFY(h.view.noticeTexts().isEmpty());
+        QVERIFY(h.storedHashes().isEmpty());
+        QVERIFY(h.view.canastas.isEmpty());
+
+        // Once the node speaks, the screen settles the record by itself while it is shown.
+        *withheld = false;
+        h.state->start();
+        QTRY_COMPARE_WITH_TIMEOUT(h.state->paymentHashes().value(1), hashesOnChain(h), 10000);
+        QCOMPARE(h.storedHashes(), QStringLiteral(R"({"1":["%1"]})").arg(hashesOnChain(h).first()));
+        QTRY_VERIFY(h.journal().isEmpty());
+        QVERIFY(h.view.noticeTexts().contains(kRecuperado));
+        QVERIFY(!h.front->methods.contains(QStringLiteral("eth_sendRawTransaction")));
+    }
+
+    void sendReplyLostButEventSeenEndsAsAnOrdinaryPayment() {
+        PaymentHarness h;
+        h.startWithWallet(QStringLiteral("1"));
+        h.front->dropReply = isSend;
+        QCoro::waitFor(h.state->procesarPagoYMostrarHash(3));
+        QCOMPARE(h.view.canastas.size(), 1);
+        QCOMPARE(hashesOnChain(h), QStringList{h.view.canastas.first().paymentHash});
+        QVERIFY(h.journal().isEmpty());
+    }
+
+    void storeRefusalKeepsTheHashInHandAndWritesItLater() {
+        PaymentHarness h;
+        h.startWithWallet(QStringLiteral("1"));
+        h.store->failWriteOf(QStringLiteral("paymentHashes"));
+        QCoro::waitFor(h.state->procesarPagoYMostrarHash(2));
+
+        const QStringList onChain = hashesOnChain(h);
+        QCOMPARE(onChain.size(), 1);
+        QCOMPARE(h.view.shown.last(), "confirmado " + onChain.first() + " sin guardar");
+        QCOMPARE(h.view.copied, onChain);
+        QCOMPARE(h.view.canastas.size(), 1);
+        QCOMPARE(h.state->paymentHashes().value(2), onChain);
+        QCOMPARE(h.journal().size(), 1);
+
+        h.store->allowWriteOf(QStringLiteral("paymentHashes"));
+        h.state->start();
+        QTRY_COMPARE(h.storedHashes(), QStringLiteral(R"({"2":["%1"]})").arg(onChain.first()));
+        QTRY_VERIFY(h.journal().isEmpty());
+        // The player saw this hash already: no second notice for it.
+        QVERIFY(!h.view.noticeTexts().contains(
+            QStringLiteral("✅ Recuperamos el Hash de un pago anterior del Nido 2.")));
+    }
+
+    void eventsOfOtherTransactionsAndContractsAreNeverTaken() {
+        PaymentHarness h;
+        h.startWithWallet(QStringLiteral("1"));
+        const QString otherTransaction = QStringLiteral("0x") + QString(64, u'e');
+        const QString otherContract = QStringLiteral("0x") + QString(40, u'c');
+        const QString madeUp = QStringLiteral("0x") + QString(64, u'd');
+        // Before each of our events the node puts one of an earlier payment and one of another
+        // contract, for the same payer and nest, each with a hash of its own.
+        h.front->rewrite = [=](const QJsonObject& request, QJsonObject& reply) {
+            const QString name = method(request);
+            const bool receipt = name == QLatin1String("eth_getTransactionReceipt") &&
+                                 reply.value(QLatin1String("result")).isObject();
+            if (name != QLatin1String("eth_getFilterChanges") && !receipt) {
+                return;
+            }
+            QJsonObject holder = receipt ? reply.value(QLatin1String("result")).toObject() : reply;
+            const QString member = receipt ? QStringLiteral("logs") : QStringLiteral("result");
+            QJsonArray logs;
+            for (const QJsonValue& value : holder.value(member).toArray()) {
+                QJsonObject earlier = value.toObject();
+                earlier.insert(QStringLiteral("transactionHash"), otherTransaction);
+                earlier.insert(QStringLiteral("data"), madeUp);
+                QJsonObject foreign = value.toObject();
+                foreign.insert(QStringLiteral("address"), otherContract);
+                foreign.insert(QStringLiteral("data"), madeUp);
+                logs.append(earlier);
+                logs.append(foreign);
+                logs.append(value);
+            }
+            holder.insert(member, logs);
+            reply.insert(QStringLiteral("result"),
+                         receipt ? QJsonValue(holder) : holder.value(member));
+        };
+        QCoro::waitFor(h.state->procesarPagoYMostrarHash(1));
+        QCOMPARE(h.view.canastas.size(), 1);
+        QCOMPARE(QStringList{h.view.canastas.first().paymentHash}, hashesOnChain(h));
+        QVERIFY(!h.storedHashes().contains(madeUp));
+    }
+
+    void secondPressWhileAPaymentRunsIsIgnored() {
+        PaymentHarness h;
+        h.startWithWallet(QStringLiteral("1"));
+        h.front->methods.clear();
+        auto first = h.state->procesarPagoYMostrarHash(1);
+        auto second = h.state->procesarPagoYMostrarHash(1);
+        QCoro::waitFor(std::move(first));
+        QCoro::waitFor(std::move(second));
+        QCOMPARE(h.front->methods.count(QStringLiteral("eth_sendRawTransaction")), 1);
+        QCOMPARE(h.view.canastas.size(), 1);
+        QCOMPARE(h.view.shown.count(QStringLiteral("procesando")), 1);
+    }
+
+    void signsForTheBuildsChainWhateverTheStoredEntrySays() {
+        PaymentHarness h;
+        h.startWithWallet(QStringLiteral("1"));
+        QCoro::waitFor(h.state->updateRpc(h.state->selectedRpcUrl(), QStringLiteral("97")));
+        QCOMPARE(h.state->chainId(), 97);
+        QCoro::waitFor(h.state->procesarPagoYMostrarHash(1));
+        QCOMPARE(h.view.canastas.size(), 1);
+        QCOMPARE(hashesOnChain(h), QStringList{h.view.canastas.first().paymentHash});
+    }
+
     void revertedTransactionIsToldAndNothingStored() {
         PaymentHarness h;
         h.startWithWallet(QStringLiteral("1"));
@@ -275,6 +427,7 @@ private slots:
         QCoro::waitFor(h.state->procesarPagoYMostrarHash(1));
         QCOMPARE(h.view.noticeTexts(), QStringList{"Transacción revertida"});
         QVERIFY(h.storedHashes().isEmpty());
+        QVERIFY(h.journal().isEmpty());
         QVERIFY(h.view.canastas.isEmpty());
     }
 };

@@ -1,5 +1,6 @@
 // The local wallet of the nest screen on an in-memory store: generation, load, the failure
 // paths, and that no path loses a stored wallet.
+#include "app/game/payment_book.h"
 #include "nido_harness.h"
 
 #include <QRegularExpression>
@@ -147,14 +148,13 @@ private slots:
         QCOMPARE(state.paymentHashes(), expected);
         QCOMPARE(h.store->values().value(QStringLiteral("paymentHashes")), stored);
         const auto aside =
-            h.store->values().value(cascalux::game::WalletRecord::kUnreadableHashesKey);
+            h.store->values().value(cascalux::game::PaymentBook::kUnreadableHashesKey);
         QCOMPARE(aside, readable ? QString() : stored);
         QVERIFY(h.view.notices.isEmpty());
 
         // A second opening keeps the text aside once, not twice.
         QCoro::waitFor(h.make().loadWalletData());
-        QCOMPARE(h.store->values().value(cascalux::game::WalletRecord::kUnreadableHashesKey),
-                 aside);
+        QCOMPARE(h.store->values().value(cascalux::game::PaymentBook::kUnreadableHashesKey), aside);
     }
 
     void aRecordWithOnlyTheMnemonicIsAWallet() {
@@ -220,7 +220,7 @@ private slots:
             expected.append(QStringLiteral("remove ") + key);
         }
         expected << QStringLiteral("remove paymentHashes")
-                 << QStringLiteral("remove ") + cascalux::game::WalletRecord::kUnreadableHashesKey;
+                 << QStringLiteral("remove ") + cascalux::game::PaymentBook::kUnreadableHashesKey;
         QCOMPARE(h.store->operations(), expected);
         QCOMPARE(h.store->values().keys(), QStringList{QStringLiteral("selectedRpcUrl")});
         QVERIFY(!state.hasWallet());
