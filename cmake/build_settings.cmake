@@ -5,6 +5,14 @@
 # somebody else. Every build names it (the devnet preset names the local deployment).
 set(CASCALUX_CONTRACT_ADDRESS "" CACHE STRING "Game contract address (0x + 40 hex digits)")
 
+# The block of the game contract's deployment: the search for the wallet's payment hashes on the
+# chain starts there. The default 0 is a placeholder that every release must replace with the
+# block of the mainnet deployment (like the contract address): from 0 the search would walk the
+# whole chain, some ten thousand eth_getLogs ranges on mainnet. The devnet deploys at block 1 or
+# later, so 0 is right there.
+set(CASCALUX_DEPLOYMENT_BLOCK "0" CACHE STRING
+    "Block of the game contract's deployment (decimal; the release sets mainnet's)")
+
 # Built-in endpoint list, in the order offered to the player. The first is the default.
 # Chosen among public BNB Smart Chain mainnet endpoints that serve eth_getLogs and log
 # filters; the official bsc-dataseed nodes refuse eth_getLogs, so they come last.
@@ -42,6 +50,11 @@ endif()
 string(LENGTH "${CASCALUX_CONTRACT_ADDRESS}" _address_length)
 if(NOT _address_length EQUAL 42)
     message(FATAL_ERROR "CASCALUX_CONTRACT_ADDRESS must be 0x followed by 40 hex digits")
+endif()
+
+if(NOT CASCALUX_DEPLOYMENT_BLOCK MATCHES "^(0|[1-9][0-9]{0,15})$")
+    message(FATAL_ERROR
+        "CASCALUX_DEPLOYMENT_BLOCK must be a block number in decimal, got \"${CASCALUX_DEPLOYMENT_BLOCK}\"")
 endif()
 
 foreach(cap CASCALUX_MAX_GAS_PRICE_WEI CASCALUX_MAX_FEE_WEI)

@@ -1,38 +1,183 @@
 // The HTTPS front of the devnet: accepts JSON-RPC over TLS on any path and forwards the body to
 // anvil, returning anvil's answer. Certificates come from devnet/.state (made by scripts/devnet).
+//
+// It can also play the faults of public nodes (lib/faults.js), each on one URL path only,
+// switched at run time through its control path:
+//   GET  /devnet/faults                                   the faults now on, and the version
+//   POST /devnet/faults {"command":"set","path":"/x/","fault":"log-range-limit","blocks":1000}
+//   POST /devnet/faults {"command":"clear"[,"path":"/x/"]}
 const fs = require("node:fs");
 const http = require("node:http");
 const https = require("node:https");
 const config = require("./lib/config");
+const { Faults, requestPath } = require("./lib/faults");
 
 const listenPort = Number(process.argv[2] ?? config.httpsPort);
 const target = new URL(process.argv[3] ?? config.rpcUrl);
+const controlPath = "/devnet/faults";
+const faults = new Faults();
 
-function forward(request, response) {
+function log(text) {
+  console.log(`${new Date().toISOString()} ${text}`);
+}
+
+// Posts the body to anvil; calls back with (error, {status, type, body}).
+function ask(method, body, callback) {
+  const upstream = http.request(
+    {
+      host: target.hostname,
+      port: target.port,
+      path: "/",
+      method,
+      headers: { "content-type": "application/json", "content-length": body.length },
+    },
+    (answer) => {
+      const chunks = [];
+      answer.on("data", (chunk) => chunks.push(chunk));
+      answer.on("end", () =>
+        callback(null, {
+          status: answer.statusCode,
+          type: answer.headers["content-type"] ?? "application/json",
+          body: Buffer.concat(chunks),
+        })
+      );
+      answer.on("error", (error) => callback(error));
+    }
+  );
+  upstream.on("error", (error) => callback(error));
+  upstream.end(body);
+}
+
+function askChain(method, params) {
+  const body = Buffer.from(JSON.stringify({ jsonrpc: "2.0", id: 1, method, params }));
+  return new Promise((resolve, reject) => {
+    ask("POST", body, (error, answer) => {
+      const reply = error ? null : JSON.parse(answer.body);
+      if (error || reply.error) {
+        reject(error ?? new Error(reply.error.message));
+      } else {
+        resolve(reply.result);
+      }
+    });
+  });
+}
+
+function sendJson(response, status, value) {
+  response.writeHead(status, { "content-type": "application/json" });
+  response.end(JSON.stringify(value));
+}
+
+function answerCall(response, call, member) {
+  sendJson(response, 200, { jsonrpc: "2.0", id: call.id ?? null, ...member });
+}
+
+function forward(request, response, body, afterAnswer = () => true) {
+  ask(request.method === "GET" ? "GET" : "POST", body, (error, answer) => {
+    if (error) {
+      response.writeHead(502, { "content-type": "text/plain" });
+      response.end(`devnet chain unreachable: ${error.message}`);
+    } else if (afterAnswer(answer)) {
+      response.writeHead(answer.status, { "content-type": answer.type });
+      response.end(answer.body);
+    }
+  });
+}
+
+function control(request, response, body) {
+  try {
+    const command = request.method === "GET" ? { command: "list" } : JSON.parse(body);
+    const state = faults.control(command);
+    if (command.command !== "list") {
+      log(`faults: ${JSON.stringify(command)}`);
+    }
+    sendJson(response, 200, state);
+  } catch (error) {
+    sendJson(response, 400, { error: error.message });
+  }
+}
+
+// The number of a block parameter of eth_getLogs ("latest" when absent).
+async function blockNumber(tag) {
+  if (tag === undefined || ["latest", "pending", "safe", "finalized"].includes(tag)) {
+    return BigInt(await askChain("eth_blockNumber", []));
+  }
+  return tag === "earliest" ? 0n : BigInt(tag);
+}
+
+async function logRangeTooWide(call, blocks) {
+  const filter = call.params?.[0] ?? {};
+  if (filter.blockHash !== undefined) {
+    return false;
+  }
+  const from = await blockNumber(filter.fromBlock);
+  const to = await blockNumber(filter.toBlock);
+  return to - from + 1n > BigInt(blocks);
+}
+
+// Plays the faults on the call's path; false when the call is to be forwarded as it is.
+function playFault(request, response, body, call) {
+  const path = request.url;
+  if (call.method === "eth_getFilterChanges") {
+    if (faults.find(path, "hold-filter-changes")) {
+      answerCall(response, call, { result: [] });
+      return true;
+    }
+    if (faults.find(path, "lose-filter-changes")) {
+      forward(request, response, body, () => {
+        answerCall(response, call, { result: [] });
+        return false;
+      });
+      return true;
+    }
+  }
+  const limit = call.method === "eth_getLogs" && faults.find(path, "log-range-limit");
+  if (limit) {
+    logRangeTooWide(call, limit.blocks).then(
+      (tooWide) => {
+        if (tooWide) {
+          answerCall(response, call, { error: { code: -32005, message: "limit exceeded" } });
+        } else {
+          forward(request, response, body);
+        }
+      },
+      () => forward(request, response, body) // a malformed range: anvil says what is wrong
+    );
+    return true;
+  }
+  if (faults.takeDrop(path, call.method)) {
+    forward(request, response, body, () => {
+      log(`dropped the reply of ${call.method} on ${path}`);
+      request.socket.destroy();
+      return false;
+    });
+    return true;
+  }
+  return false;
+}
+
+// One JSON-RPC call (a batch or anything else is forwarded untouched), or null.
+function parseCall(body) {
+  try {
+    const call = JSON.parse(body);
+    return call && typeof call === "object" && !Array.isArray(call) ? call : null;
+  } catch {
+    return null;
+  }
+}
+
+function handle(request, response) {
   const chunks = [];
   request.on("data", (chunk) => chunks.push(chunk));
   request.on("end", () => {
     const body = Buffer.concat(chunks);
-    const upstream = http.request(
-      {
-        host: target.hostname,
-        port: target.port,
-        path: "/",
-        method: request.method === "GET" ? "GET" : "POST",
-        headers: { "content-type": "application/json", "content-length": body.length },
-      },
-      (answer) => {
-        response.writeHead(answer.statusCode, {
-          "content-type": answer.headers["content-type"] ?? "application/json",
-        });
-        answer.pipe(response);
-      }
-    );
-    upstream.on("error", (error) => {
-      response.writeHead(502, { "content-type": "text/plain" });
-      response.end(`devnet chain unreachable: ${error.message}`);
-    });
-    upstream.end(body);
+    if (requestPath(request.url) === controlPath) {
+      control(request, response, body);
+      return;
+    }
+    const call = parseCall(body);
+    if (!call || !playFault(request, response, body, call)) {
+      forward(request, response, body);
+    }
   });
 }
 
@@ -43,7 +188,7 @@ const tls = {
 // "localhost" may resolve to ::1 first, so both loopback addresses listen; a machine without
 // IPv6 has only the first.
 for (const host of ["127.0.0.1", "::1"]) {
-  const server = https.createServer(tls, forward);
+  const server = https.createServer(tls, handle);
   server.on("error", (error) => {
     if (host === "::1") {
       console.log(`not listening on [::1]: ${error.message}`);
@@ -52,6 +197,6 @@ for (const host of ["127.0.0.1", "::1"]) {
     }
   });
   server.listen(listenPort, host, () => {
-    console.log(`${new Date().toISOString()} https://${host}:${listenPort} -> ${target.origin}`);
+    log(`https://${host}:${listenPort} -> ${target.origin}`);
   });
 }

@@ -152,6 +152,10 @@ QString GameContract::reembolsadoTopic() const {
     return contract_.eventTopic(QStringLiteral("Reembolsado"));
 }
 
+chain::LogFilter GameContract::hashGeneradoFilter(const QString& jugador) const {
+    return contract_.eventFilter(QStringLiteral("HashGenerado"), {AbiValue(jugador)});
+}
+
 QList<std::pair<chain::DecodedLog, chain::Log>>
 GameContract::decoded(const QString& event, const QList<chain::Log>& logs) const {
     const QString topic = contract_.eventTopic(event);

@@ -56,6 +56,8 @@ public:
     QString ganadorDeclaradoTopic() const;
     QString pagoFallidoTopic() const;
     QString reembolsadoTopic() const;
+    // The HashGenerado logs of this contract whose payer (indexed) is the address; no block range.
+    chain::LogFilter hashGeneradoFilter(const QString& jugador) const;
 
     // The events of this contract among the logs, in their order. Logs of other contracts,
     // other events, and logs that don't decode are left out.

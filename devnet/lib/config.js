@@ -11,6 +11,7 @@ module.exports = {
   anvilBin: path.join(devnetDir, "node_modules/@foundry-rs/anvil-linux-amd64/bin/anvil"),
   serverKeyFile: path.join(stateDir, "server-key.pem"),
   serverCertFile: path.join(stateDir, "server.pem"),
+  caFile: path.join(stateDir, "ca.pem"),
 
   chainId: 56,
   httpsPort: 8546,

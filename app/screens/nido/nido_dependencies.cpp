@@ -15,6 +15,7 @@ NidoDependencies NidoDependencies::forApp() {
     dependencies.preferences = std::make_shared<store::SettingsPreferences>();
     dependencies.contractAddress = build_settings::contractAddress();
     dependencies.builtInRpcEndpoints = build_settings::builtInRpcEndpoints();
+    dependencies.deploymentBlock = build_settings::deploymentBlock();
     dependencies.chainFactory = game::appChainClientFactory();
     dependencies.abiSource = [] {
         return app::readAppAsset(QStringLiteral("assets/contract_abi.json"));

@@ -3,6 +3,7 @@
 #include "app/game/chain_client_factory.h"
 #include "app/game/payment_settlement.h"
 #include "app/screens/nido/entry_payment.h"
+#include "app/screens/nido/hash_recovery.h"
 #include "app/screens/nido/nido_entry_flow.h"
 #include "platform/chain/sleep.h"
 #include "platform/store/preferences.h"
@@ -27,6 +28,9 @@ struct NidoDependencies {
     std::function<qint64()> clockMs;
     QString contractAddress;
     QStringList builtInRpcEndpoints;
+    // Where the search for the wallet's hashes on the chain begins, and its bounds.
+    quint64 deploymentBlock = 0;
+    HashRecoveryLimits recoveryLimits;
     std::chrono::milliseconds balanceRefreshPeriod = std::chrono::seconds(60);
     // How often the journals are settled from the chain while the screen is shown.
     std::chrono::milliseconds settlementPeriod = std::chrono::seconds(30);

@@ -3,6 +3,7 @@
 #include "app/screens/canastas/canastas_screen.h"
 #include "app/screens/incubadora/incubadora.h"
 #include "app/screens/nido/confirmar_pago_dialog.h"
+#include "app/screens/nido/hash_recovery_dialog.h"
 #include "app/screens/nido/ingresar_hash_dialog.h"
 #include "app/screens/nido/opciones_nido_dialog.h"
 #include "app/screens/nido/pago_confirmado_dialog.h"
@@ -87,6 +88,10 @@ void NidoDialogs::abrirIncubadora(const incubadora::IncubadoraArgs& args) {
     if (ui::NavigationStack* stack = ui::NavigationStack::of(screen_)) {
         stack->push(new incubadora::Incubadora(args));
     }
+}
+
+QCoro::Task<> NidoDialogs::seguirBusquedaHashes(HashRecovery& recovery) {
+    return (new HashRecoveryDialog(screen_, recovery))->seguir();
 }
 
 } // namespace cascalux::nido

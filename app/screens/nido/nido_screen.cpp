@@ -164,6 +164,10 @@ void NidoScreen::abrirIncubadora(const incubadora::IncubadoraArgs& args) {
     dialogs_.abrirIncubadora(args);
 }
 
+QCoro::Task<> NidoScreen::seguirBusquedaHashes(HashRecovery& recovery) {
+    return dialogs_.seguirBusquedaHashes(recovery);
+}
+
 void NidoScreen::render() {
     renderAppBar();
     renderSorteosEnCurso();
@@ -174,6 +178,7 @@ void NidoScreen::render() {
                                        state_->preciosVisuales().value(nido, 0.0)));
         button->setEnabled(state_->hasWallet());
     }
+    buscarHashesButton_->setEnabled(state_->hasWallet() && !state_->buscandoHashes());
     // The wallet block lies below the first screenful: it is built on the next turn of the event
     // loop, so that opening the screen does not wait for it.
     if (!walletPending_) {
@@ -314,6 +319,11 @@ QWidget* NidoScreen::buildBody() {
         nidoButtons_.at(nido - 1) = button;
         layout->addWidget(button);
     }
+    buscarHashesButton_ = named(ui::theme::outlinedButton(texts::kBuscarHashes),
+                                QStringLiteral("buscarHashesButton"));
+    connect(buscarHashesButton_, &QPushButton::clicked, this,
+            [this] { state_->buscarMisHashes(); });
+    layout->addWidget(buscarHashesButton_);
     layout->addWidget(new ui::Footer);
     return body;
 }

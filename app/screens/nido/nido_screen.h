@@ -49,6 +49,7 @@ public:
     void copyToClipboard(const QString& text) override;
     void abrirCanastas(const canastas::CanastasArgs& args) override;
     void abrirIncubadora(const incubadora::IncubadoraArgs& args) override;
+    QCoro::Task<> seguirBusquedaHashes(HashRecovery& recovery) override;
 
 private:
     // A part of the page whose content is rebuilt when what it shows changes.
@@ -78,6 +79,7 @@ private:
     ui::ScrollPage* page_;
     QPushButton* generateButton_ = nullptr;
     std::array<QPushButton*, 3> nidoButtons_{};
+    QPushButton* buscarHashesButton_ = nullptr;
     Section walletSection_;
     bool walletPending_ = false;
     Section rpcSection_;

@@ -40,6 +40,7 @@ NidoScreenState::NidoScreenState(NidoView& view, NidoDependencies dependencies, 
 
 NidoScreenState::~NidoScreenState() {
     lifetime_.end();
+    recovery_.reset();
     delete balanceTimer_;
     // A flow that has sent a transaction holds the client too and keeps it until it ends;
     // otherwise this closes it and its requests fail.
@@ -68,6 +69,32 @@ void NidoScreenState::toggleShowPrivateKey() {
 game::WalletRecord NidoScreenState::walletRecord() const {
     return game::WalletRecord(dependencies_.secureStore, dependencies_.preferences,
                               dependencies_.clockMs);
+}
+
+// ---- Hashes on the chain ----
+
+QCoro::Task<> NidoScreenState::buscarMisHashes() {
+    if (recovery_ || !wallet_.publicAddress) {
+        co_return;
+    }
+    const auto alive = lifetime_.guard();
+    try {
+        recovery_ = std::make_unique<HashRecovery>(
+            chainClient_, gameContract(), book_, *wallet_.publicAddress,
+            dependencies_.deploymentBlock, dependencies_.recoveryLimits);
+    } catch (const std::exception& error) {
+        game::diagnostic(QStringLiteral("❌ Error buscando Hashes en la Blockchain: ") +
+                         QString::fromUtf8(error.what()));
+        co_return;
+    }
+    recovery_->start();
+    emit changed();
+    co_await view_.seguirBusquedaHashes(*recovery_);
+    if (!alive) {
+        co_return;
+    }
+    recovery_.reset();
+    emit changed();
 }
 
 game::GameContract NidoScreenState::gameContract() const {

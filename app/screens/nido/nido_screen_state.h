@@ -111,6 +111,10 @@ public:
     // Pays the nest at the price shown on its button, with the progress and result dialogs.
     QCoro::Task<> procesarPagoYMostrarHash(int nido);
     QCoro::Task<PaymentResult> pagarEntrada(int nido, Wei confirmedPrice);
+    // "🔎 Buscar mis Hashes en la Blockchain": searches the chain for the wallet's unused hashes
+    // and follows the search in its dialog. One search at a time.
+    QCoro::Task<> buscarMisHashes();
+    bool buscandoHashes() const { return recovery_ != nullptr; }
     // The basket screen's values for the nest and the payment hash, read now.
     canastas::CanastasArgs canastasArgs(int nido, const QString& paymentHash) const;
 
@@ -164,6 +168,7 @@ private:
 
     NidoEntryFlow entryFlow_;
     NidoSettlement settlement_;
+    std::unique_ptr<HashRecovery> recovery_;
 };
 
 } // namespace cascalux::nido

@@ -42,7 +42,8 @@ inline const QString kInformacion = QStringLiteral(
     "aplicación. Si al rato intentas pagar nuevamente, la aplicación te indicará si ya tienes un "
     "Hash disponible.\n\n"
     "🔒 Recuerda que solo podrás usar un Hash no utilizado si no borras los datos de la app ni "
-    "la eliminas.\n\n"
+    "la eliminas. Si los perdiste, recupera los Hashes sin usar de esta billetera con el botón "
+    "“🔎 Buscar mis Hashes en la Blockchain”.\n\n"
     "⏳ Algunas operaciones pueden tardar unos momentos en aparecer en la aplicación. Esto puede "
     "depender de la confirmación de la Blockchain, la congestión de la red y la respuesta del "
     "RPC utilizado.\n\n"
@@ -60,6 +61,8 @@ inline const QString kInformacion = QStringLiteral(
     "Primero espera unos momentos y verifica si la operación ya fue procesada.\n\n"
     "🔒 Nunca compartas tu frase de recuperación ni tu clave privada. Quien tenga acceso a ellas "
     "puede controlar tu billetera y sus fondos.");
+
+inline const QString kBuscarHashes = QStringLiteral("🔎 Buscar mis Hashes en la Blockchain");
 
 inline const QString kAvisoRpc = QStringLiteral(
     "⚠️ AVISO IMPORTANTE: la lista de RPCs oficiales de la BNB Chain no garantiza que siempre "

@@ -10,6 +10,8 @@
 
 namespace cascalux::nido {
 
+class HashRecovery;
+
 // The player's choice in the options dialog of a nest; dismissing it counts as Cancelar.
 enum class OpcionNido { Cancelar, EntrarConHash, Pagar };
 
@@ -51,6 +53,8 @@ public:
     virtual void abrirCanastas(const canastas::CanastasArgs& args) = 0;
     // Pushes the incubator above the nest screen, to follow a draw again.
     virtual void abrirIncubadora(const incubadora::IncubadoraArgs& args) = 0;
+    // Follows the search for the wallet's hashes in its dialog until the player closes it.
+    virtual QCoro::Task<> seguirBusquedaHashes(HashRecovery& recovery) = 0;
 };
 
 } // namespace cascalux::nido

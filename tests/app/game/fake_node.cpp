@@ -42,6 +42,12 @@ chain::testing::ScriptedTransport::Answer FakeNode::answer(const QJsonObject& re
     if (method == QLatin1String("eth_call")) {
         return answerCall(request);
     }
+    if (method == QLatin1String("eth_blockNumber")) {
+        return resultReply(request, chain::toQuantity(latestBlock));
+    }
+    if (method == QLatin1String("eth_getLogs")) {
+        return answerGetLogs(request);
+    }
     return errorReply(request, -32601,
                       QStringLiteral("the method ") + method +
                           QStringLiteral(" does not exist/is not available"));
@@ -76,6 +82,57 @@ chain::testing::ScriptedTransport::Answer FakeNode::answerPrecioNido(const QJson
     const QByteArray output =
         chain::AbiCodec::encode(function.outputTypes(), {chain::AbiValue(prices.value(nido))});
     return resultReply(request, crypto::toHex(output));
+}
+
+namespace {
+
+quint64 blockOf(const QJsonValue& quantity, quint64 latest) {
+    return quantity.isString() ? quantity.toString().mid(2).toULongLong(nullptr, 16) : latest;
+}
+
+// Whether the log matches the filter's address and topics (a null topic matches any).
+bool selects(const QJsonObject& filter, const QJsonObject& log) {
+    if (log.value(QLatin1String("address"))
+            .toString()
+            .compare(filter.value(QLatin1String("address")).toString(), Qt::CaseInsensitive) != 0) {
+        return false;
+    }
+    const QJsonArray wanted = filter.value(QLatin1String("topics")).toArray();
+    const QJsonArray topics = log.value(QLatin1String("topics")).toArray();
+    for (qsizetype i = 0; i < wanted.size(); ++i) {
+        if (!wanted.at(i).isNull() &&
+            (i >= topics.size() ||
+             wanted.at(i).toString().compare(topics.at(i).toString(), Qt::CaseInsensitive) != 0)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+chain::testing::ScriptedTransport::Answer FakeNode::answerGetLogs(const QJsonObject& request) {
+    const QJsonObject filter = request.value(QLatin1String("params")).toArray().at(0).toObject();
+    const quint64 from = blockOf(filter.value(QLatin1String("fromBlock")), latestBlock);
+    const quint64 to = blockOf(filter.value(QLatin1String("toBlock")), latestBlock);
+    logRanges.append({from, to});
+    if (whileGettingLogs) {
+        whileGettingLogs();
+    }
+    if (getLogsFailure) {
+        return *getLogsFailure;
+    }
+    if (maxLogRange != 0 && to - from + 1 > maxLogRange) {
+        return errorReply(request, -32005, QStringLiteral("limit exceeded"));
+    }
+    QJsonArray found;
+    for (const QJsonObject& log : logs) {
+        const quint64 block = blockOf(log.value(QLatin1String("blockNumber")), 0);
+        if (ignoresLogFilter || (block >= from && block <= to && selects(filter, log))) {
+            found.append(log);
+        }
+    }
+    return resultReply(request, found);
 }
 
 chain::testing::ScriptedTransport::Answer

@@ -5,6 +5,7 @@
 #include "platform/chain/http_transport.h"
 #include "platform/chain/transaction_signer.h"
 #include "platform/chain/wait_for_receipt.h"
+#include "platform/crypto/hex.h"
 
 #include <stdexcept>
 
@@ -64,6 +65,34 @@ QCoro::Task<QString> payEntry(chain::ChainClient& client, EntryWallet wallet, in
         throw std::runtime_error("the payment made no payment hash");
     }
     co_return events.first().hashPago;
+}
+
+QCoro::Task<int> enterAnyBasket(chain::ChainClient& client, EntryWallet wallet, int nido,
+                                QString paymentHash) {
+    const game::GameContract contract(app::readAppAsset(QStringLiteral("assets/contract_abi.json")),
+                                      build_settings::contractAddress());
+    int canasta = 1;
+    for (; canasta <= 10; ++canasta) {
+        const BigInt players = co_await contract.jugadoresEnCanasta(client, nido, canasta);
+        if (players < 9) {
+            break;
+        }
+    }
+    if (canasta > 10) {
+        throw std::runtime_error("every basket of the nest is (nearly) full");
+    }
+    chain::LegacyTransaction transaction;
+    transaction.to = contract.address();
+    transaction.data =
+        contract.encodeEntrarCanasta(wallet.userId, crypto::hexToBytes(wallet.userIdSignature),
+                                     crypto::hexToBytes(paymentHash), nido, canasta);
+    const Wei gasPrice = co_await client.gasPrice();
+    transaction.gasPrice = gasPrice;
+    const BigInt estimate =
+        co_await client.estimateGas(wallet.address, transaction.to, 0, transaction.data);
+    transaction.gasLimit = estimate * 2;
+    co_await sendFrom(client, wallet, transaction);
+    co_return canasta;
 }
 
 QCoro::Task<> leaveOnly(chain::ChainClient& client, EntryWallet wallet, Wei left) {

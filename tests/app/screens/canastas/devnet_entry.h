@@ -25,6 +25,11 @@ EntryWallet fundedWallet(const QString& bnb);
 // Pays the nest's entry from the wallet; returns the payment hash the contract made.
 QCoro::Task<QString> payEntry(chain::ChainClient& client, EntryWallet wallet, int nido);
 
+// Enters the first basket of the nest with room for the wallet, spending the payment hash;
+// returns the basket.
+QCoro::Task<int> enterAnyBasket(chain::ChainClient& client, EntryWallet wallet, int nido,
+                                QString paymentHash);
+
 // Sends all the wallet's BNB away but `left` wei.
 QCoro::Task<> leaveOnly(chain::ChainClient& client, EntryWallet wallet, Wei left);
 

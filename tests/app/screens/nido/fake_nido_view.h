@@ -1,8 +1,11 @@
 #pragma once
 
+#include "app/screens/nido/hash_recovery.h"
 #include "app/screens/nido/nido_view.h"
 
+#include <QCoro/QCoroTimer>
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 #include <functional>
 
@@ -56,6 +59,17 @@ public:
     void abrirIncubadora(const incubadora::IncubadoraArgs& args) override {
         incubadoras.append(args);
     }
+    // Follows the search to its end, as a player who waits for the result.
+    QCoro::Task<> seguirBusquedaHashes(HashRecovery& recovery) override {
+        shown.append(QStringLiteral("busqueda"));
+        QPointer<HashRecovery> followed(&recovery);
+        while (followed && !followed->status().ended()) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        }
+        if (followed) {
+            searches.append(followed->status());
+        }
+    }
 
     QStringList noticeTexts() const {
         QStringList texts;
@@ -80,6 +94,7 @@ public:
     QStringList copied;
     QList<canastas::CanastasArgs> canastas;
     QList<incubadora::IncubadoraArgs> incubadoras;
+    QList<HashRecoveryStatus> searches;
 };
 
 } // namespace cascalux::nido::testing

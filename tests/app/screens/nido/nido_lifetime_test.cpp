@@ -1,5 +1,6 @@
 // The end of the nest screen while its chain reads are on their way: closing the client fails
 // them at once, and nothing of the screen may run afterwards (run under AddressSanitizer).
+#include "app/screens/nido/hash_recovery_dialog.h"
 #include "app/screens/nido/nido_screen.h"
 #include "app/screens/nido/nido_screen_state.h"
 #include "held_transport.h"
@@ -69,6 +70,29 @@ private slots:
         QTest::qWait(50);
         QVERIFY(!pausedAfterTheEnd);
         QCOMPARE(h.view.shown, QStringList{QStringLiteral("verificando")});
+    }
+
+    void closingTheScreenDuringTheHashSearchRunsNothingOfIt() {
+        NidoHarness h;
+        h.storeWallet();
+        QPointer<game::testing::HeldTransport> transport;
+        h.dependencies.chainFactory = [&transport](const QString&) {
+            auto held = std::make_shared<game::testing::HeldTransport>();
+            transport = held.get();
+            return std::make_shared<chain::ChainClient>(held);
+        };
+        ShownAppWindow window;
+        auto* screen = new NidoScreen(h.dependencies, &window);
+        screen->show();
+        QTRY_VERIFY(screen->state().hasWallet() && screen->state().hasChainClient());
+        const int waitingBefore = transport->waiting();
+        screen->state().buscarMisHashes();
+        QVERIFY(screen->state().buscandoHashes());
+        QTRY_COMPARE(transport->waiting(), waitingBefore + 1);
+        QVERIFY(window.findChild<HashRecoveryDialog*>());
+        delete screen;
+        QTRY_VERIFY(!window.findChild<HashRecoveryDialog*>());
+        QTest::qWait(50);
     }
 
     void closingTheStateDuringAWalletWriteKeepsWriting() {

@@ -142,6 +142,7 @@ private slots:
         QTRY_VERIFY(!screen.state().isLoading());
         QVERIFY(find<QPushButton>(screen, "generarBilleteraButton")->isEnabled());
         QVERIFY(!nidoButton(screen, 1)->isEnabled());
+        QVERIFY(!find<QPushButton>(screen, "buscarHashesButton")->isEnabled());
         QVERIFY(!screen.findChild<QWidget*>(QStringLiteral("walletBlock")));
         QVERIFY(!find<QLabel>(screen, "balanceLabel")->isVisibleTo(&screen));
         QCOMPARE(nidoButton(screen, 1)->text(), QStringLiteral("Nido Cripto 1 (0.010 BNB)"));
@@ -167,6 +168,7 @@ private slots:
         for (int nido = 1; nido <= 3; ++nido) {
             QVERIFY(nidoButton(screen, nido)->isEnabled());
         }
+        QVERIFY(find<QPushButton>(screen, "buscarHashesButton")->isEnabled());
         const QStringList shown = labelTexts(screen);
         QVERIFY(shown.contains(*screen.state().publicAddress()));
         QVERIFY(shown.contains(*screen.state().userId()));
@@ -274,6 +276,11 @@ private slots:
         const QString text = dialog->findChild<QLabel*>(QStringLiteral("dialogText"))->text();
         QCOMPARE(text, texts::kInformacion);
         QCOMPARE(text.split(QStringLiteral("\n\n")).size(), 8);
+        QVERIFY(text.split(QStringLiteral("\n\n"))
+                    .at(1)
+                    .endsWith(QStringLiteral(
+                        "Si los perdiste, recupera los Hashes sin usar de esta billetera con el "
+                        "botón “🔎 Buscar mis Hashes en la Blockchain”.")));
         dialog->button(QStringLiteral("Cerrar"))->click();
         QTRY_VERIFY(!screen.findChild<ui::Dialog*>(QStringLiteral("informacionDialog")));
     }

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+namespace cascalux::game::testing {
+
+// A URL path of its own on the devnet's HTTPS front, on which the front plays public nodes'
+// faults (scripts/devnet fault). Clients on any other URL never see them. Every fault starts
+// off; the destructor takes away whatever is still on. Each switch returns false on failure.
+class DevnetFaults {
+public:
+    DevnetFaults();
+    ~DevnetFaults();
+    DevnetFaults(const DevnetFaults&) = delete;
+    DevnetFaults& operator=(const DevnetFaults&) = delete;
+
+    // Qt sends a POST whose connection closed before the answer this many times in all before
+    // the request fails: one call lost for the client takes that many dropped replies.
+    static constexpr int kSendsOfALostPost = 4;
+
+    // The endpoint URL to give the client: https://127.0.0.1:8546/faulty-<uuid>/
+    QString url() const;
+
+    // The call reaches the chain and the connection is closed before its answer: every reply
+    // of the method while on, or only the next count replies (see kSendsOfALostPost).
+    bool dropReplies(const QString& method, int count = 0);
+    // eth_getFilterChanges answers [] without asking the chain; what the filter collects in the
+    // meantime comes on the first poll after clear().
+    bool holdFilterChanges();
+    // eth_getFilterChanges is asked and answered []: those changes never come by the filter.
+    bool loseFilterChanges();
+    // eth_getLogs over more than blocks blocks answers -32005 "limit exceeded".
+    bool limitLogRange(int blocks);
+    // Takes every fault of this path away.
+    bool clear();
+
+private:
+    bool fault(const QStringList& arguments);
+
+    QString path_;
+};
+
+// Mines that many empty blocks on the running devnet; false on failure.
+bool mineOnDevnet(int blocks);
+
+} // namespace cascalux::game::testing
