@@ -268,60 +268,58 @@ QCoro::Task<> PaymentBook::archiveHashes(int nido, QStringList texts) {
 }
 
 QCoro::Task<QList<ArchivedHash>> PaymentBook::archive() const {
-    const AsyncLock::Guard turn = co_await walletStoreTurns().acquire();
-    const StoredList list(*secureStore_, kArchiveKey);
-    const QJsonArray array = co_await list.read();
+    const QJsonArray array = co_await records(kArchiveKey);
     co_return recordsOf<ArchivedHash>(array, archivedHashFrom);
 }
 
 QCoro::Task<> PaymentBook::recordPayment(PendingPayment payment) {
-    const AsyncLock::Guard turn = co_await walletStoreTurns().acquire();
-    const StoredList journal(*secureStore_, kPendingPaymentsKey);
-    QJsonArray records = co_await journal.read();
-    records.append(toJson(payment));
-    co_await journal.write(records);
+    co_await appendRecord(kPendingPaymentsKey, toJson(payment));
 }
 
 QCoro::Task<> PaymentBook::dropPayment(QString transactionHash) {
-    const AsyncLock::Guard turn = co_await walletStoreTurns().acquire();
-    const StoredList journal(*secureStore_, kPendingPaymentsKey);
-    const QJsonArray records = co_await journal.read();
-    const QJsonArray kept = withoutTransaction(records, transactionHash);
-    if (kept.size() != records.size()) {
-        co_await journal.write(kept);
-    }
+    co_await dropRecord(kPendingPaymentsKey, transactionHash);
 }
 
 QCoro::Task<QList<PendingPayment>> PaymentBook::pendingPayments() const {
-    const AsyncLock::Guard turn = co_await walletStoreTurns().acquire();
-    const StoredList list(*secureStore_, kPendingPaymentsKey);
-    const QJsonArray array = co_await list.read();
+    const QJsonArray array = co_await records(kPendingPaymentsKey);
     co_return recordsOf<PendingPayment>(array, pendingPaymentFrom);
 }
 
 QCoro::Task<> PaymentBook::recordEntry(PendingEntry entry) {
-    const AsyncLock::Guard turn = co_await walletStoreTurns().acquire();
-    const StoredList journal(*secureStore_, kPendingEntriesKey);
-    QJsonArray records = co_await journal.read();
-    records.append(toJson(entry));
-    co_await journal.write(records);
+    co_await appendRecord(kPendingEntriesKey, toJson(entry));
 }
 
 QCoro::Task<> PaymentBook::dropEntry(QString transactionHash) {
+    co_await dropRecord(kPendingEntriesKey, transactionHash);
+}
+
+QCoro::Task<QList<PendingEntry>> PaymentBook::pendingEntries() const {
+    const QJsonArray array = co_await records(kPendingEntriesKey);
+    co_return recordsOf<PendingEntry>(array, pendingEntryFrom);
+}
+
+QCoro::Task<> PaymentBook::appendRecord(QString key, QJsonObject record) {
     const AsyncLock::Guard turn = co_await walletStoreTurns().acquire();
-    const StoredList journal(*secureStore_, kPendingEntriesKey);
-    const QJsonArray records = co_await journal.read();
-    const QJsonArray kept = withoutTransaction(records, transactionHash);
-    if (kept.size() != records.size()) {
+    const StoredList journal(*secureStore_, key);
+    QJsonArray array = co_await journal.read();
+    array.append(record);
+    co_await journal.write(array);
+}
+
+QCoro::Task<> PaymentBook::dropRecord(QString key, QString transactionHash) {
+    const AsyncLock::Guard turn = co_await walletStoreTurns().acquire();
+    const StoredList journal(*secureStore_, key);
+    const QJsonArray array = co_await journal.read();
+    const QJsonArray kept = withoutTransaction(array, transactionHash);
+    if (kept.size() != array.size()) {
         co_await journal.write(kept);
     }
 }
 
-QCoro::Task<QList<PendingEntry>> PaymentBook::pendingEntries() const {
+QCoro::Task<QJsonArray> PaymentBook::records(QString key) const {
     const AsyncLock::Guard turn = co_await walletStoreTurns().acquire();
-    const StoredList list(*secureStore_, kPendingEntriesKey);
-    const QJsonArray array = co_await list.read();
-    co_return recordsOf<PendingEntry>(array, pendingEntryFrom);
+    const StoredList list(*secureStore_, key);
+    co_return co_await list.read();
 }
 
 QCoro::Task<PaymentHashes> PaymentBook::readStoredHashes(store::SecureStore& store) {

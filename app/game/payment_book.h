@@ -4,6 +4,8 @@
 #include "platform/store/secure_store.h"
 
 #include <QCoro/QCoroTask>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -115,6 +117,10 @@ signals:
     void changed();
 
 private:
+    // A stored list of records: one added, the ones of a transaction removed, all read.
+    QCoro::Task<> appendRecord(QString key, QJsonObject record);
+    QCoro::Task<> dropRecord(QString key, QString transactionHash);
+    QCoro::Task<QJsonArray> records(QString key) const;
     static QCoro::Task<> keepUnreadableHashes(store::SecureStore& store, QString text);
 
     std::shared_ptr<store::SecureStore> secureStore_;

@@ -14,6 +14,20 @@ using namespace cascalux;
 using namespace cascalux::nido;
 using namespace cascalux::nido::testing;
 
+namespace {
+
+// Every client the screen builds waits for the node until it is closed; transport follows the
+// newest.
+void holdEveryRequest(NidoHarness& h, QPointer<game::testing::HeldTransport>& transport) {
+    h.dependencies.chainFactory = [&transport](const QString&) {
+        auto held = std::make_shared<game::testing::HeldTransport>();
+        transport = held.get();
+        return std::make_shared<chain::ChainClient>(held);
+    };
+}
+
+} // namespace
+
 class NidoLifetimeTest : public QObject {
     Q_OBJECT
 
@@ -22,11 +36,7 @@ private slots:
         NidoHarness h;
         h.storeWallet();
         QPointer<game::testing::HeldTransport> transport;
-        h.dependencies.chainFactory = [&transport](const QString&) {
-            auto held = std::make_shared<game::testing::HeldTransport>();
-            transport = held.get();
-            return std::make_shared<chain::ChainClient>(held);
-        };
+        holdEveryRequest(h, transport);
         ShownAppWindow window;
         auto* screen = new NidoScreen(h.dependencies, &window);
         screen->show();
@@ -47,11 +57,7 @@ private slots:
             QStringLiteral(R"({"1":["0x%1"]})").arg(QString(64, u'a'));
         // The check's hashesUsados call waits for the node until the client closes.
         QPointer<game::testing::HeldTransport> transport;
-        h.dependencies.chainFactory = [&transport](const QString&) {
-            auto held = std::make_shared<game::testing::HeldTransport>();
-            transport = held.get();
-            return std::make_shared<chain::ChainClient>(held);
-        };
+        holdEveryRequest(h, transport);
         bool stateGone = false;
         bool pausedAfterTheEnd = false;
         h.dependencies.sleep = [&](std::chrono::milliseconds) -> QCoro::Task<> {
@@ -76,11 +82,7 @@ private slots:
         NidoHarness h;
         h.storeWallet();
         QPointer<game::testing::HeldTransport> transport;
-        h.dependencies.chainFactory = [&transport](const QString&) {
-            auto held = std::make_shared<game::testing::HeldTransport>();
-            transport = held.get();
-            return std::make_shared<chain::ChainClient>(held);
-        };
+        holdEveryRequest(h, transport);
         ShownAppWindow window;
         auto* screen = new NidoScreen(h.dependencies, &window);
         screen->show();

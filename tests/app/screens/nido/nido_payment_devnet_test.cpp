@@ -3,6 +3,7 @@
 #include "app/screens/nido/entry_payment.h"
 #include "app/screens/nido/nido_screen_state.h"
 #include "cascalux/build_settings.h"
+#include "devnet_faults.h"
 #include "devnet_tools.h"
 #include "fake_nido_view.h"
 #include "node_front.h"
@@ -320,6 +321,26 @@ private slots:
         QCoro::waitFor(h.state->procesarPagoYMostrarHash(3));
         QCOMPARE(h.view.canastas.size(), 1);
         QCOMPARE(hashesOnChain(h), QStringList{h.view.canastas.first().paymentHash});
+        QVERIFY(h.journal().isEmpty());
+    }
+
+    // Through the devnet's HTTPS front: every reply to the send is lost after the chain took the
+    // transaction (Qt sends the POST again, and the chain answers "already known" or "nonce too
+    // low"), and the filter never delivers. The payment still ends with its own hash, once.
+    void lostSendRepliesThroughTheFrontPayOnce() {
+        PaymentHarness h;
+        h.startWithWallet(QStringLiteral("1"));
+        game::testing::DevnetFaults faults;
+        QVERIFY(faults.dropReplies(QStringLiteral("eth_sendRawTransaction")));
+        QVERIFY(faults.loseFilterChanges());
+        QCoro::waitFor(h.state->updateRpc(faults.url(), QStringLiteral("56")));
+        QCoro::waitFor(h.state->procesarPagoYMostrarHash(1));
+
+        const QStringList onChain = hashesOnChain(h);
+        QCOMPARE(onChain.size(), 1);
+        QCOMPARE(h.view.canastas.size(), 1);
+        QCOMPARE(h.view.canastas.first().paymentHash, onChain.first());
+        QCOMPARE(h.storedHashes(), QStringLiteral(R"({"1":["%1"]})").arg(onChain.first()));
         QVERIFY(h.journal().isEmpty());
     }
 
