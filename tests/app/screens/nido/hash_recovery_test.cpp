@@ -138,7 +138,10 @@ private slots:
             hashGenerado(8005, 4, hash('9')), // no such nest
         };
         search.node.spentHashes = {hash('b')};
-        search.book->setLoadedHashes({{2, {hash('C')}}});
+        const game::PaymentHashes listed{{2, {hash('C')}}};
+        QCoro::waitFor(search.store->write(QStringLiteral("paymentHashes"),
+                                           game::encodePaymentHashes(listed)));
+        search.book->setLoadedHashes(listed);
 
         const HashRecoveryStatus& status = search.run();
         QCOMPARE(status.stage, Stage::Done);
