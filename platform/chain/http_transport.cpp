@@ -130,6 +130,11 @@ QCoro::Task<HttpResponse> HttpTransport::post(QByteArray body, TimeLimit limit) 
     const QUrl url = url_;
     const ReplyWatch watch(reply, limit.value_or(defaultTimeLimit_));
     co_await reply.data();
+    // QCoro's wait stays connected to the reply. A reply aborted before it left still starts
+    // afterwards and says a second time that it finished: that must reach no one.
+    if (reply) {
+        QObject::disconnect(reply, &QNetworkReply::finished, nullptr, nullptr);
+    }
     if (watch.failure()) {
         throw *watch.failure();
     }

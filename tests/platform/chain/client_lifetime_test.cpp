@@ -104,6 +104,24 @@ private slots:
         QCOMPARE(error->kind(), ChainError::Kind::Closed);
         QCOMPARE(silent.requestCount(), 1);
     }
+
+    // A screen that ends at once closes its client before the request has left. Qt still starts
+    // the aborted request and, when the node refuses it, says a second time that it finished:
+    // nothing may still be waiting for that.
+    void clientGoneBeforeItsRequestLeaves() {
+        for (int round = 0; round < 5; ++round) {
+            auto client = std::make_shared<ChainClient>(FaultServer::refusingUrl());
+            QCoro::Task<quint64> call = client->blockNumber();
+            client.reset();
+
+            const auto error = failureOf(std::move(call));
+
+            QVERIFY(error);
+            QCOMPARE(error->kind(), ChainError::Kind::Closed);
+        }
+        // The refusals of the requests started after their abort arrive here.
+        QTest::qWait(500);
+    }
 };
 
 QTEST_GUILESS_MAIN(ClientLifetimeTest)
