@@ -197,6 +197,8 @@ QCoro::Task<bool> NidoScreenState::storeNewWallet(NewWalletWrite write, QString 
             view_.showNotice(game::kWalletAlreadyStoredNotice, 4s);
             co_return false;
         case Outcome::StoreLocked:
+            walletStoreLocked_ = true;
+            emit changed();
             view_.showNotice(game::kStoreLockedNotice, 4s);
             co_return false;
         case Outcome::Generated:

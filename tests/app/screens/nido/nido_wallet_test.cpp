@@ -171,6 +171,8 @@ private slots:
         QVERIFY(h.store->operations().isEmpty());
         QCOMPARE(h.view.noticeTexts(), QStringList{notice});
         QCOMPARE(h.view.shown, QStringList{"restaurar"});
+        // Once the store is known to be locked, the restore is no longer offered.
+        QCOMPARE(state.ofreceRestaurar(), phraseStored);
     }
 
     void failedRestoreWriteTellsWhyWithoutTheWords() {
