@@ -3,6 +3,7 @@
 #include "app/game/async_lock.h"
 #include "app/game/diagnostic.h"
 #include "app/game/payment_book.h"
+#include "app/game/recovery_phrase.h"
 #include "platform/crypto/private_key.h"
 #include "platform/crypto/secure_random.h"
 #include "platform/crypto/user_id_signature.h"
@@ -37,8 +38,8 @@ const std::array<std::pair<QString, WalletText>, 5>& walletKeys() {
     return keys;
 }
 
-WalletTexts newWalletTexts(qint64 nowMs) {
-    const crypto::WalletKeys keys = crypto::walletKeysFromEntropy(crypto::secureRandomBytes(16));
+// The wallet of the keys, with a new user ID and its signature.
+WalletTexts newWalletTexts(const crypto::WalletKeys& keys, qint64 nowMs) {
     const QString userId = WalletRecord::generateUserId(nowMs);
     const QString signature = WalletRecord::signUserId(userId, keys.privateKey);
     return WalletTexts{keys.mnemonic, keys.privateKey, keys.publicAddress, userId, signature};
@@ -103,8 +104,27 @@ QCoro::Task<WalletRecord::LoadResult> WalletRecord::load() const {
     return loadRecord(*this);
 }
 
-QCoro::Task<WalletRecord::GenerateResult> WalletRecord::generate() const {
-    return generateRecord(*this);
+QCoro::Task<WalletRecord::NewWalletResult> WalletRecord::generate() const {
+    return writeNewRecord(
+        *this,
+        [clock = clockMs_] {
+            return newWalletTexts(crypto::walletKeysFromEntropy(crypto::secureRandomBytes(16)),
+                                  clock());
+        },
+        NewWalletOutcome::Generated);
+}
+
+QCoro::Task<WalletRecord::NewWalletResult> WalletRecord::restore(QString phrase) const {
+    return writeNewRecord(
+        *this,
+        [phrase = std::move(phrase), clock = clockMs_] {
+            const RecoveryPhrase read = readRecoveryPhrase(phrase);
+            if (!read.isValid()) {
+                throw std::invalid_argument(kInvalidPhraseFailure.toStdString());
+            }
+            return newWalletTexts(crypto::walletKeysFromMnemonic(read.phrase), clock());
+        },
+        NewWalletOutcome::Restored);
 }
 
 QCoro::Task<QString> WalletRecord::readPrivateKey() const {
@@ -149,20 +169,22 @@ QCoro::Task<WalletRecord::LoadResult> WalletRecord::loadRecord(WalletRecord reco
     co_return result;
 }
 
-QCoro::Task<WalletRecord::GenerateResult> WalletRecord::generateRecord(WalletRecord record) {
+QCoro::Task<WalletRecord::NewWalletResult>
+WalletRecord::writeNewRecord(WalletRecord record, std::function<WalletTexts()> newTexts,
+                             NewWalletOutcome written) {
     const AsyncLock::Guard turn = co_await walletStoreTurns().acquire();
     // A stored recovery phrase is never replaced, even when it could not be shown.
     const std::optional<QString> storedPhrase = co_await record.secureStore_->read(kMnemonicKey);
     if (storedPhrase) {
-        co_return GenerateResult{GenerateOutcome::AlreadyStored, {}};
+        co_return NewWalletResult{NewWalletOutcome::AlreadyStored, {}};
     }
     if (record.hasMarker()) {
-        co_return GenerateResult{GenerateOutcome::StoreLocked, {}};
+        co_return NewWalletResult{NewWalletOutcome::StoreLocked, {}};
     }
-    const WalletTexts texts = newWalletTexts(record.clockMs_());
+    const WalletTexts texts = newTexts();
     co_await record.writeChangedTexts(texts, WalletTexts{});
     record.mark(texts.publicAddress);
-    co_return GenerateResult{GenerateOutcome::Generated, texts};
+    co_return NewWalletResult{written, texts};
 }
 
 QCoro::Task<QString> WalletRecord::readPrivateKeyOf(WalletRecord record) {

@@ -12,10 +12,13 @@
 
 namespace cascalux::game {
 
-// Told to the player when generation finds a wallet already stored.
+// Told to the player when generation or restore finds a wallet already stored.
 inline const QString kWalletAlreadyStoredNotice =
     QStringLiteral("Ya hay una billetera guardada en este equipo; no se generó otra. Vuelve a "
                    "abrir esta pantalla para verla.");
+// The failure of restore() for a text that is not a valid 12-word phrase.
+inline const QString kInvalidPhraseFailure =
+    QStringLiteral("Las 12 palabras no forman una frase de recuperación válida.");
 // Told to the player when a wallet was stored here but the secure store gave no phrase.
 inline const QString kStoreLockedNotice =
     QStringLiteral("🔒 El almacén seguro está bloqueado o no respondió. Tu billetera sigue "
@@ -70,10 +73,10 @@ public:
         bool hasWallet() const { return texts.mnemonic.has_value(); }
     };
 
-    enum class GenerateOutcome { Generated, AlreadyStored, StoreLocked };
-    struct GenerateResult {
-        GenerateOutcome outcome;
-        // The new wallet, all five texts present; empty unless Generated.
+    enum class NewWalletOutcome { Generated, Restored, AlreadyStored, StoreLocked };
+    struct NewWalletResult {
+        NewWalletOutcome outcome;
+        // The new wallet, all five texts present; empty unless Generated or Restored.
         WalletTexts texts;
     };
 
@@ -88,8 +91,13 @@ public:
 
     // Makes a new wallet and writes its five keys, then the marker. Refuses while the store
     // holds a phrase (AlreadyStored) or the marker says a wallet exists (StoreLocked). Throws
-    // on failure ("Error al firmar el ID de usuario: ..." for signing); keys written stay.
-    QCoro::Task<GenerateResult> generate() const;
+    // on failure ("Error al firmar el ID de usuario: ..." for signing); keys written stay, and
+    // the next load completes them.
+    QCoro::Task<NewWalletResult> generate() const;
+    // The same for the wallet of a recovery phrase the player typed (read as
+    // readRecoveryPhrase reads it): its key and address, a new user ID and its signature.
+    // Throws kInvalidPhraseFailure for a text that is not a valid 12-word phrase.
+    QCoro::Task<NewWalletResult> restore(QString phrase) const;
 
     // The signing key, known to be a usable secp256k1 key: "0x" + 64 lower-case hexadecimal
     // digits. Throws kCredentialsFailure when it is missing or malformed or the store fails.
@@ -108,7 +116,10 @@ public:
 private:
     // The operations proper. Each takes the record by value, so its frame owns what it uses.
     static QCoro::Task<LoadResult> loadRecord(WalletRecord record);
-    static QCoro::Task<GenerateResult> generateRecord(WalletRecord record);
+    // Writes the wallet that newTexts makes, unless a wallet is stored or the store is locked.
+    static QCoro::Task<NewWalletResult> writeNewRecord(WalletRecord record,
+                                                       std::function<WalletTexts()> newTexts,
+                                                       NewWalletOutcome written);
     static QCoro::Task<QString> readPrivateKeyOf(WalletRecord record);
     static QCoro::Task<> clearRecord(WalletRecord record);
 

@@ -5,10 +5,13 @@
 #include "app/screens/nido/confirmar_pago_dialog.h"
 #include "app/screens/nido/hash_recovery_dialog.h"
 #include "app/screens/nido/ingresar_hash_dialog.h"
+#include "app/screens/nido/nido_texts.h"
 #include "app/screens/nido/opciones_nido_dialog.h"
 #include "app/screens/nido/pago_confirmado_dialog.h"
 #include "app/screens/nido/pago_pendiente_dialog.h"
+#include "app/screens/nido/restaurar_billetera_dialog.h"
 #include "app/ui/clipboard.h"
+#include "app/ui/dialogs.h"
 #include "app/ui/navigation_stack.h"
 #include "app/ui/progress_dialog.h"
 
@@ -92,6 +95,22 @@ void NidoDialogs::abrirIncubadora(const incubadora::IncubadoraArgs& args) {
 
 QCoro::Task<> NidoDialogs::seguirBusquedaHashes(HashRecovery& recovery) {
     return (new HashRecoveryDialog(screen_, recovery))->seguir();
+}
+
+QCoro::Task<std::optional<QString>> NidoDialogs::pedirFraseRecuperacion() {
+    return (new RestaurarBilleteraDialog(screen_))->restaurar();
+}
+
+QCoro::Task<bool> NidoDialogs::ofrecerBusquedaTrasRestaurar() {
+    ui::Confirmation question;
+    question.title = texts::kRestauradaTitulo;
+    question.text = texts::kBuscarTrasRestaurar;
+    question.noLabel = texts::kAhoraNo;
+    question.noColour = ui::theme::kGrey;
+    question.yesLabel = texts::kBuscar;
+    question.objectName = QStringLiteral("buscarTrasRestaurarDialog");
+    QCoro::Task<ui::DialogAnswer> asking = ui::askConfirmation(screen_, question);
+    co_return co_await std::move(asking) == ui::DialogAnswer::Yes;
 }
 
 } // namespace cascalux::nido

@@ -47,6 +47,10 @@ public:
     void abrirIncubadora(const incubadora::IncubadoraArgs& args);
     // The search for the wallet's hashes, until the player closes its dialog.
     QCoro::Task<> seguirBusquedaHashes(HashRecovery& recovery);
+    // The restore dialog: the phrase once restored, nothing when left.
+    QCoro::Task<std::optional<QString>> pedirFraseRecuperacion();
+    // "¿Buscar tus Hashes y sorteos en la Blockchain?": true for "🔎 Buscar".
+    QCoro::Task<bool> ofrecerBusquedaTrasRestaurar();
 
 private:
     QWidget* screen_;

@@ -168,10 +168,19 @@ QCoro::Task<> NidoScreen::seguirBusquedaHashes(HashRecovery& recovery) {
     return dialogs_.seguirBusquedaHashes(recovery);
 }
 
+QCoro::Task<std::optional<QString>> NidoScreen::pedirFraseRecuperacion() {
+    return dialogs_.pedirFraseRecuperacion();
+}
+
+QCoro::Task<bool> NidoScreen::ofrecerBusquedaTrasRestaurar() {
+    return dialogs_.ofrecerBusquedaTrasRestaurar();
+}
+
 void NidoScreen::render() {
     renderAppBar();
     renderSorteosEnCurso();
     generateButton_->setEnabled(!state_->hasWallet() && !state_->isLoading());
+    restaurarButton_->setVisible(state_->ofreceRestaurar());
     for (int nido = 1; nido <= 3; ++nido) {
         QPushButton* button = nidoButtons_.at(nido - 1);
         button->setText(nidoButtonText(QStringLiteral("Nido Cripto %1").arg(nido),
@@ -289,6 +298,11 @@ QWidget* NidoScreen::buildBody() {
     generateButton_ = filled(texts::kGenerar, QStringLiteral("generarBilleteraButton"));
     connect(generateButton_, &QPushButton::clicked, this, [this] { state_->generateWallet(); });
     layout->addWidget(generateButton_);
+    restaurarButton_ = named(ui::theme::outlinedButton(texts::kRestaurar),
+                             QStringLiteral("restaurarBilleteraButton"));
+    connect(restaurarButton_, &QPushButton::clicked, this,
+            [this] { state_->restaurarBilletera(); });
+    layout->addWidget(restaurarButton_);
 
     walletSection_.layout = new QVBoxLayout;
     walletSection_.layout->setContentsMargins(0, 0, 0, 0);

@@ -50,6 +50,8 @@ public:
     void abrirCanastas(const canastas::CanastasArgs& args) override;
     void abrirIncubadora(const incubadora::IncubadoraArgs& args) override;
     QCoro::Task<> seguirBusquedaHashes(HashRecovery& recovery) override;
+    QCoro::Task<std::optional<QString>> pedirFraseRecuperacion() override;
+    QCoro::Task<bool> ofrecerBusquedaTrasRestaurar() override;
 
 private:
     // A part of the page whose content is rebuilt when what it shows changes.
@@ -78,6 +80,7 @@ private:
     QLabel* contractLabel_;
     ui::ScrollPage* page_;
     QPushButton* generateButton_ = nullptr;
+    QPushButton* restaurarButton_ = nullptr;
     std::array<QPushButton*, 3> nidoButtons_{};
     QPushButton* buscarHashesButton_ = nullptr;
     Section walletSection_;

@@ -144,42 +144,83 @@ void NidoScreenState::descartarSorteo(const game::DrawInProgress& sorteo) {
 // ---- Wallet ----
 
 QCoro::Task<> NidoScreenState::generateWallet() {
-    if (isGenerating_) {
+    QCoro::Task<bool> generating =
+        storeNewWallet([](game::WalletRecord record) { return record.generate(); },
+                       QStringLiteral("Error al generar billetera: "));
+    co_await std::move(generating);
+}
+
+QCoro::Task<> NidoScreenState::restaurarBilletera() {
+    if (!ofreceRestaurar() || writingWallet_) {
         co_return;
     }
-    isGenerating_ = true;
+    const auto alive = lifetime_.guard();
+    const std::optional<QString> phrase = co_await view_.pedirFraseRecuperacion();
+    if (!alive || !phrase) {
+        co_return;
+    }
+    QCoro::Task<bool> restoring = restoreWallet(*phrase);
+    const bool restored = co_await std::move(restoring);
+    if (!alive || !restored) {
+        co_return;
+    }
+    const bool buscar = co_await view_.ofrecerBusquedaTrasRestaurar();
+    if (alive && buscar) {
+        co_await buscarMisHashes();
+    }
+}
+
+QCoro::Task<bool> NidoScreenState::restoreWallet(QString phrase) {
+    QCoro::Task<bool> restoring = storeNewWallet(
+        [phrase = std::move(phrase)](game::WalletRecord record) { return record.restore(phrase); },
+        QStringLiteral("Error al restaurar billetera: "));
+    co_return co_await std::move(restoring);
+}
+
+QCoro::Task<bool> NidoScreenState::storeNewWallet(NewWalletWrite write, QString failurePrefix) {
+    using Outcome = game::WalletRecord::NewWalletOutcome;
+    if (writingWallet_) {
+        co_return false;
+    }
+    writingWallet_ = true;
     const auto alive = lifetime_.guard();
     try {
         // Once started, the record is written to its end even if the screen closes.
-        const game::WalletRecord::GenerateResult generated = co_await walletRecord().generate();
+        QCoro::Task<game::WalletRecord::NewWalletResult> writing = write(walletRecord());
+        const game::WalletRecord::NewWalletResult written = co_await std::move(writing);
         if (!alive) {
-            co_return;
+            co_return false;
         }
-        isGenerating_ = false;
-        switch (generated.outcome) {
-        case game::WalletRecord::GenerateOutcome::AlreadyStored:
+        writingWallet_ = false;
+        switch (written.outcome) {
+        case Outcome::AlreadyStored:
             view_.showNotice(game::kWalletAlreadyStoredNotice, 4s);
-            co_return;
-        case game::WalletRecord::GenerateOutcome::StoreLocked:
+            co_return false;
+        case Outcome::StoreLocked:
+            walletStoreLocked_ = true;
+            emit changed();
             view_.showNotice(game::kStoreLockedNotice, 4s);
-            co_return;
-        case game::WalletRecord::GenerateOutcome::Generated:
+            co_return false;
+        case Outcome::Generated:
+        case Outcome::Restored:
             break;
         }
-        wallet_ = generated.texts;
+        wallet_ = written.texts;
         hasWallet_ = true;
         emit changed();
         co_await fetchBalance(wallet_.publicAddress);
+        co_return static_cast<bool>(alive);
     } catch (...) {
         const QString cause = failureText(std::current_exception());
         if (alive) {
-            isGenerating_ = false;
+            writingWallet_ = false;
             wallet_ = {};
             hasWallet_ = false;
             emit changed();
-            view_.showNotice(QStringLiteral("Error al generar billetera: ") + cause, 4s);
+            view_.showNotice(failurePrefix + cause, 4s);
         }
     }
+    co_return false;
 }
 
 QCoro::Task<> NidoScreenState::loadWalletData() {
@@ -221,6 +262,7 @@ void NidoScreenState::applyLoadedWallet(const game::WalletRecord::LoadResult& lo
     wallet_ = loaded.texts;
     book_->setLoadedHashes(loaded.paymentHashes);
     hasWallet_ = wallet_.mnemonic.has_value();
+    walletStoreLocked_ = loaded.storeLocked;
     if (loaded.storeLocked) {
         view_.showNotice(game::kStoreLockedNotice, 4s);
     }

@@ -51,6 +51,10 @@ public:
     const std::optional<QString>& userIdSignature() const { return wallet_.userIdSignature; }
     bool hasWallet() const { return hasWallet_; }
     bool isLoading() const { return isLoading_; }
+    // The last load found the store locked over a wallet written here.
+    bool walletStoreLocked() const { return walletStoreLocked_; }
+    // The restore button is offered: loaded, no wallet, none stored behind a locked store.
+    bool ofreceRestaurar() const { return !isLoading_ && !hasWallet_ && !walletStoreLocked_; }
     const PaymentHashes& paymentHashes() const { return book_->hashes(); }
     // The payment hashes, their archive and the journals of this wallet.
     const std::shared_ptr<game::PaymentBook>& paymentBook() const { return book_; }
@@ -89,6 +93,11 @@ public:
 
     // Wallet operations.
     QCoro::Task<> generateWallet();
+    // "🔑 Restaurar con mis 12 palabras": asks the player for the phrase, stores its wallet as
+    // generation does, then offers the search for the wallet's hashes on the chain.
+    QCoro::Task<> restaurarBilletera();
+    // Stores the wallet of the phrase and shows it. True once it is stored and shown.
+    QCoro::Task<bool> restoreWallet(QString phrase);
     QCoro::Task<> loadWalletData();
     QCoro::Task<> clearCorruptedData();
 
@@ -137,6 +146,11 @@ signals:
 
 private:
     void applyLoadedWallet(const game::WalletRecord::LoadResult& loaded);
+    using NewWalletWrite =
+        std::function<QCoro::Task<game::WalletRecord::NewWalletResult>(game::WalletRecord)>;
+    // Writes a new wallet through the record and shows it, or tells the player why not
+    // (failurePrefix + the cause). True once it is stored and shown.
+    QCoro::Task<bool> storeNewWallet(NewWalletWrite write, QString failurePrefix);
 
     // Ended first thing in the destructor, checked after every wait.
     game::Lifetime lifetime_;
@@ -147,7 +161,8 @@ private:
     game::WalletTexts wallet_;
     bool hasWallet_ = false;
     bool isLoading_ = true;
-    bool isGenerating_ = false;
+    bool walletStoreLocked_ = false;
+    bool writingWallet_ = false;
     std::shared_ptr<game::PaymentBook> book_;
     std::optional<QString> abiJson_;
     bool showMnemonic_ = false;

@@ -18,6 +18,15 @@ inline const QString kAdvertenciaPalabras = QStringLiteral(
 inline const QString kAdvertenciaPersonal =
     QStringLiteral("⚠️ ADVERTENCIA IMPORTANTE: esto no es una billetera personal.");
 inline const QString kGenerar = QStringLiteral("Generar Billetera Blockchain");
+inline const QString kRestaurar = QStringLiteral("🔑 Restaurar con mis 12 palabras");
+
+// Offered right after a restore.
+inline const QString kRestauradaTitulo = QStringLiteral("✅ Billetera restaurada");
+inline const QString kBuscarTrasRestaurar = QStringLiteral(
+    "¿Buscar tus Hashes y sorteos en la Blockchain?\n\nTraeremos a sus Nidos los Hashes sin usar "
+    "que pagó esta billetera.");
+inline const QString kAhoraNo = QStringLiteral("Ahora no");
+inline const QString kBuscar = QStringLiteral("🔎 Buscar");
 
 inline const QString kRetiroTexto = QStringLiteral(
     "Tienes el control de tus 12 palabras y clave privada. Puedes usar cualquier billetera Web3 "
@@ -42,8 +51,8 @@ inline const QString kInformacion = QStringLiteral(
     "aplicación. Si al rato intentas pagar nuevamente, la aplicación te indicará si ya tienes un "
     "Hash disponible.\n\n"
     "🔒 Recuerda que solo podrás usar un Hash no utilizado si no borras los datos de la app ni "
-    "la eliminas. Si los perdiste, recupera los Hashes sin usar de esta billetera con el botón "
-    "“🔎 Buscar mis Hashes en la Blockchain”.\n\n"
+    "la eliminas. Si los perdiste, restaura tu billetera con “🔑 Restaurar con mis 12 palabras” "
+    "y recupera sus Hashes sin usar con “🔎 Buscar mis Hashes en la Blockchain”.\n\n"
     "⏳ Algunas operaciones pueden tardar unos momentos en aparecer en la aplicación. Esto puede "
     "depender de la confirmación de la Blockchain, la congestión de la red y la respuesta del "
     "RPC utilizado.\n\n"

@@ -55,6 +55,11 @@ public:
     virtual void abrirIncubadora(const incubadora::IncubadoraArgs& args) = 0;
     // Follows the search for the wallet's hashes in its dialog until the player closes it.
     virtual QCoro::Task<> seguirBusquedaHashes(HashRecovery& recovery) = 0;
+    // The restore dialog: the 12 words once the player has typed a valid phrase and pressed
+    // "Restaurar", nothing when the dialog is left.
+    virtual QCoro::Task<std::optional<QString>> pedirFraseRecuperacion() = 0;
+    // Asked right after a restore: true when the player wants the chain searched now.
+    virtual QCoro::Task<bool> ofrecerBusquedaTrasRestaurar() = 0;
 };
 
 } // namespace cascalux::nido

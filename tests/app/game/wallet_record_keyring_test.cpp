@@ -30,13 +30,13 @@ private slots:
 
     void generatedWalletLoadsBackWhole() {
         const auto generated = QCoro::waitFor(record().generate());
-        QCOMPARE(generated.outcome, WalletRecord::GenerateOutcome::Generated);
+        QCOMPARE(generated.outcome, WalletRecord::NewWalletOutcome::Generated);
 
         const auto loaded = QCoro::waitFor(record().load());
         QVERIFY(loaded.texts == generated.texts);
         QVERIFY(!loaded.completed);
         QCOMPARE(QCoro::waitFor(record().generate()).outcome,
-                 WalletRecord::GenerateOutcome::AlreadyStored);
+                 WalletRecord::NewWalletOutcome::AlreadyStored);
         QCOMPARE(QCoro::waitFor(record().readPrivateKey()), *generated.texts.privateKey);
     }
 

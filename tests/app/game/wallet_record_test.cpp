@@ -1,7 +1,7 @@
 // The wallet record on in-memory stores whose every operation waits a little, as the real
-// secure store does: generation checked against the crypto, completion of a half-written
-// record, the locked-store marker, the failure paths, the payment-hash codec, and operations
-// that outlive their callers or overlap.
+// secure store does: generation and restore checked against the crypto, completion of a
+// half-written record, the locked-store marker, the failure paths, the payment-hash codec, and
+// operations that outlive their callers or overlap.
 #include "app/game/payment_book.h"
 #include "app/game/wallet_record.h"
 #include "app/screens/nido/slow_secure_store.h"
@@ -20,7 +20,7 @@
 using namespace cascalux;
 using namespace cascalux::game;
 using namespace std::chrono_literals;
-using Outcome = WalletRecord::GenerateOutcome;
+using Outcome = WalletRecord::NewWalletOutcome;
 
 Q_DECLARE_METATYPE(Outcome)
 
@@ -38,6 +38,8 @@ const QString kKey =
     QStringLiteral("0x1ab42cc412b618bdea3a599e3c9bae199ebf030895b039e9db1e30dafb12b727");
 const QString kAddress = QStringLiteral("0x9858effd232b4033e47d90003d41ec34ecaeda94");
 const QString kUserId = QStringLiteral("0123456789abmitvfg1s");
+const QString kLegalPhrase =
+    QStringLiteral("legal winner thank year wave sausage worth useful legal winner thank yellow");
 constexpr qint64 kNowMs = 1765000000000; // in base 36: "mitvfg1s"
 const QString kNewUserIdPattern = QStringLiteral("^[0-9a-f]{12}mitvfg1s$");
 
@@ -197,16 +199,25 @@ private slots:
         QVERIFY(second.texts.mnemonic != result.texts.mnemonic);
     }
 
-    void generationRefusesWhenAWalletExists_data() {
+    // Restoring takes generation's path: the same refusals, whatever the phrase.
+    void generationAndRestoreRefuseWhenAWalletExists_data() {
+        QTest::addColumn<bool>("restoring");
         QTest::addColumn<bool>("phraseStored");
         QTest::addColumn<bool>("marked");
         QTest::addColumn<Outcome>("expected");
-        QTest::newRow("phrase stored") << true << false << Outcome::AlreadyStored;
-        QTest::newRow("phrase stored and marked") << true << true << Outcome::AlreadyStored;
-        QTest::newRow("marked, store gives no phrase") << false << true << Outcome::StoreLocked;
+        for (const bool restoring : {false, true}) {
+            const char* operation = restoring ? "restore: " : "generate: ";
+            QTest::addRow("%sphrase stored", operation)
+                << restoring << true << false << Outcome::AlreadyStored;
+            QTest::addRow("%sphrase stored and marked", operation)
+                << restoring << true << true << Outcome::AlreadyStored;
+            QTest::addRow("%smarked, store gives no phrase", operation)
+                << restoring << false << true << Outcome::StoreLocked;
+        }
     }
 
-    void generationRefusesWhenAWalletExists() {
+    void generationAndRestoreRefuseWhenAWalletExists() {
+        QFETCH(bool, restoring);
         QFETCH(bool, phraseStored);
         QFETCH(bool, marked);
         QFETCH(Outcome, expected);
@@ -220,7 +231,8 @@ private slots:
         const auto before = f.store->values();
         const auto markerBefore = f.marker();
 
-        const auto result = QCoro::waitFor(f.record().generate());
+        const auto result =
+            QCoro::waitFor(restoring ? f.record().restore(kLegalPhrase) : f.record().generate());
         QCOMPARE(result.outcome, expected);
         QVERIFY(result.texts == WalletTexts{});
         QVERIFY(f.store->operations().isEmpty());
@@ -266,6 +278,83 @@ private slots:
         } else {
             QCOMPARE(regenerated.outcome, Outcome::Generated);
         }
+    }
+
+    // ---- Restore ----
+
+    // Published BIP-39 phrases, typed as a player might; key and address as ethers derives
+    // them at m/44'/60'/0'/0/0.
+    void restoreWritesTheWalletOfThePhrase_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("phrase");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("abandon ... about") << kPhrase << kPhrase << kKey << kAddress;
+        QTest::newRow("legal winner, upper case on two lines")
+            << "LEGAL WINNER THANK YEAR WAVE SAUSAGE\n  Worth Useful Legal Winner Thank Yellow\n"
+            << kLegalPhrase << "0x33fa40f84e854b941c2b0436dd4a256e1df1cb41b9c1c0ccc8446408c19b8bf9"
+            << "0x58a57ed9d8d624cbd12e2c467d34787555bb1b25";
+        QTest::newRow("letter advice")
+            << "letter advice cage absurd amount doctor acoustic avoid letter advice cage above"
+            << "letter advice cage absurd amount doctor acoustic avoid letter advice cage above"
+            << "0x24d2034316d5deb53ff8d6d56c103b3de38d64e867709b3d8c6a295ba6d06c9b"
+            << "0x3061750d3df69ef7b8d4407cb7f3f879fd9d2398";
+        QTest::newRow("zoo ... wrong")
+            << "zoo zoo zoo zoo zoo zoo zoo zoo zoo zoo zoo wrong"
+            << "zoo zoo zoo zoo zoo zoo zoo zoo zoo zoo zoo wrong"
+            << "0x7af65ba4dd53f23495dcb04995e96f47c243217fc279f10795871b725cd009ae"
+            << "0xfc2077ca7f403cbeca41b1b0f62d91b5ea631b5e";
+    }
+
+    void restoreWritesTheWalletOfThePhrase() {
+        QFETCH(QString, typed);
+        QFETCH(QString, phrase);
+        QFETCH(QString, key);
+        QFETCH(QString, address);
+        Fixture f;
+        const auto result = QCoro::waitFor(f.record().restore(typed));
+
+        QCOMPARE(result.outcome, Outcome::Restored);
+        QCOMPARE(result.texts.mnemonic, std::optional<QString>(phrase));
+        QCOMPARE(result.texts.privateKey, std::optional<QString>(key));
+        QCOMPARE(result.texts.publicAddress, std::optional<QString>(address));
+        QVERIFY(matches(result.texts.userId, kNewUserIdPattern));
+        QVERIFY2(mismatch(result.texts).isEmpty(), qPrintable(mismatch(result.texts)));
+        QCOMPARE(f.store->operations(), operations(QStringLiteral("write"), kWalletKeys));
+        QVERIFY(f.storedTexts() == result.texts);
+        QCOMPARE(f.marker(), QStringList{address});
+
+        // Restored once: the same phrase again is refused, the record stays.
+        const auto again = QCoro::waitFor(f.record().restore(typed));
+        QCOMPARE(again.outcome, Outcome::AlreadyStored);
+        QVERIFY(f.storedTexts() == result.texts);
+    }
+
+    void restoreRefusesAPhraseThatIsNotValid() {
+        const QString badChecksum = kLegalPhrase.chopped(6) + QStringLiteral("wrong");
+        for (const QString& text : {badChecksum, kLegalPhrase.section(' ', 0, 10),
+                                    kLegalPhrase + QStringLiteral(" usefull")}) {
+            Fixture f;
+            const auto failure = failureOf(f.record().restore(text));
+            QCOMPARE(failure, std::optional<QString>(kInvalidPhraseFailure));
+            QVERIFY(f.store->operations().isEmpty());
+            QVERIFY(!f.marker());
+        }
+    }
+
+    // An interrupted restore is completed by the next load, as an interrupted generation is.
+    void interruptedRestoreIsCompletedOnLoad() {
+        Fixture f;
+        f.store->failWriteOf(QStringLiteral("userId"));
+        QVERIFY(failureOf(f.record().restore(kLegalPhrase)));
+        f.reopen();
+
+        const auto loaded = QCoro::waitFor(f.record().load());
+        QVERIFY(loaded.completed);
+        QCOMPARE(loaded.texts.mnemonic, std::optional<QString>(kLegalPhrase));
+        QCOMPARE(loaded.texts.publicAddress, std::optional<QString>(QStringLiteral(
+                                                 "0x58a57ed9d8d624cbd12e2c467d34787555bb1b25")));
+        QVERIFY2(mismatch(loaded.texts).isEmpty(), qPrintable(mismatch(loaded.texts)));
     }
 
     void generationOutlivesTheScreenThatStartedIt() {

@@ -52,7 +52,7 @@ struct CanastasScreenHarness {
     }
 
     // A whole wallet record, as the nest screen stores it.
-    game::WalletRecord::GenerateResult storeWallet() {
+    game::WalletRecord::NewWalletResult storeWallet() {
         const game::WalletRecord record(store, preferences, dependencies.clockMs);
         return QCoro::waitFor(record.generate());
     }

@@ -274,7 +274,9 @@ private slots:
         QCOMPARE(labelText(*overlay(screen), "avisosText"),
                  QStringLiteral(
                      "❗ Si sales puedes usar tu Hash después; siempre que no elimines la app ni "
-                     "cambies la billetera actual.\n\n⚠️ Sugiero moderación con los clics de "
+                     "cambies la billetera actual. Si la eliminaste, restaura tu billetera con "
+                     "tus 12 palabras y busca tus Hashes en la Blockchain desde la pantalla de "
+                     "Nidos.\n\n⚠️ Sugiero moderación con los clics de "
                      "consultas a las canastas para que el Nodo no bloquee tu IP.\n\n✅ Hay "
                      "reembolso bajo cierta condición. Lee las instrucciones.\n\n"));
 

@@ -71,6 +71,15 @@ public:
         }
     }
 
+    QCoro::Task<std::optional<QString>> pedirFraseRecuperacion() override {
+        shown.append(QStringLiteral("restaurar"));
+        co_return fraseIngresada;
+    }
+    QCoro::Task<bool> ofrecerBusquedaTrasRestaurar() override {
+        shown.append(QStringLiteral("ofrecer busqueda"));
+        co_return buscarTrasRestaurar;
+    }
+
     QStringList noticeTexts() const {
         QStringList texts;
         for (const Notice& notice : notices) {
@@ -95,6 +104,9 @@ public:
     QList<canastas::CanastasArgs> canastas;
     QList<incubadora::IncubadoraArgs> incubadoras;
     QList<HashRecoveryStatus> searches;
+    // The restore dialog's answer, and the answer to the search it offers.
+    std::optional<QString> fraseIngresada;
+    bool buscarTrasRestaurar = false;
 };
 
 } // namespace cascalux::nido::testing

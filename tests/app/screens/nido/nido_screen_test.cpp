@@ -279,8 +279,9 @@ private slots:
         QVERIFY(text.split(QStringLiteral("\n\n"))
                     .at(1)
                     .endsWith(QStringLiteral(
-                        "Si los perdiste, recupera los Hashes sin usar de esta billetera con el "
-                        "botón “🔎 Buscar mis Hashes en la Blockchain”.")));
+                        "Si los perdiste, restaura tu billetera con “🔑 Restaurar con mis 12 "
+                        "palabras” y recupera sus Hashes sin usar con “🔎 Buscar mis Hashes en "
+                        "la Blockchain”.")));
         dialog->button(QStringLiteral("Cerrar"))->click();
         QTRY_VERIFY(!screen.findChild<ui::Dialog*>(QStringLiteral("informacionDialog")));
     }

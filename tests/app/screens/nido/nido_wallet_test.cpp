@@ -1,5 +1,5 @@
-// The local wallet of the nest screen on an in-memory store: generation, load, the failure
-// paths, and that no path loses a stored wallet.
+// The local wallet of the nest screen on an in-memory store: generation, restore, load, the
+// failure paths, and that no path loses a stored wallet.
 #include "app/game/payment_book.h"
 #include "nido_harness.h"
 
@@ -14,6 +14,10 @@ namespace {
 const QStringList kWalletKeys{QStringLiteral("mnemonic"), QStringLiteral("privateKey"),
                               QStringLiteral("publicAddress"), QStringLiteral("userId"),
                               QStringLiteral("userIdSignature")};
+
+const QString kLegalPhrase =
+    QStringLiteral("legal winner thank year wave sausage worth useful legal winner thank yellow");
+const QString kLegalAddress = QStringLiteral("0x58a57ed9d8d624cbd12e2c467d34787555bb1b25");
 
 bool matches(const std::optional<QString>& text, const char* pattern) {
     return text && QRegularExpression(QString::fromLatin1(pattern)).match(*text).hasMatch();
@@ -74,6 +78,122 @@ private slots:
         QVERIFY(!state.hasWallet());
         QCOMPARE(h.view.notices.size(), 1);
         QVERIFY(h.view.notices.first().text.contains(QStringLiteral("no se generó otra")));
+    }
+
+    void restoredWalletIsShownAndTheSearchOffered() {
+        NidoHarness h;
+        h.chain->balance = 0;
+        auto& state = h.make();
+        QCoro::waitFor(state.loadWalletData());
+        QCoro::waitFor(state.initializeRpcAndClient());
+        QVERIFY(state.ofreceRestaurar());
+        h.view.fraseIngresada = kLegalPhrase;
+        h.view.buscarTrasRestaurar = true;
+
+        QCoro::waitFor(state.restaurarBilletera());
+        QVERIFY(state.hasWallet());
+        QVERIFY(!state.ofreceRestaurar());
+        QCOMPARE(state.mnemonic(), std::optional<QString>(kLegalPhrase));
+        QCOMPARE(state.publicAddress(), std::optional<QString>(kLegalAddress));
+        QCOMPARE(h.store->values().value(QStringLiteral("publicAddress")), kLegalAddress);
+        QCOMPARE(state.balanceBnb(), std::optional<double>(0.0));
+        QCOMPARE(h.view.shown, (QStringList{"restaurar", "ofrecer busqueda", "busqueda"}));
+        QVERIFY(h.view.notices.isEmpty());
+    }
+
+    void restoreIsOfferedOnlyWithoutAWallet_data() {
+        QTest::addColumn<bool>("phraseStored");
+        QTest::addColumn<bool>("marked");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("fresh installation") << false << false << true;
+        QTest::newRow("wallet stored") << true << false << false;
+        QTest::newRow("store locked over a wallet") << false << true << false;
+    }
+
+    void restoreIsOfferedOnlyWithoutAWallet() {
+        QFETCH(bool, phraseStored);
+        QFETCH(bool, marked);
+        QFETCH(bool, offered);
+        NidoHarness h;
+        if (phraseStored) {
+            h.storeWallet();
+        }
+        if (marked) {
+            h.preferences->setStringList(cascalux::game::WalletRecord::kWalletMarkerKey,
+                                         {kLegalAddress});
+        }
+        auto& state = h.make();
+        QVERIFY(!state.ofreceRestaurar()); // not while loading
+        QCoro::waitFor(state.loadWalletData());
+        QCOMPARE(state.ofreceRestaurar(), offered);
+        const auto before = h.store->values();
+        h.view.fraseIngresada = kLegalPhrase;
+
+        QCoro::waitFor(state.restaurarBilletera());
+        QCOMPARE(h.view.shown.contains(QStringLiteral("restaurar")), offered);
+        QCOMPARE(state.hasWallet(), phraseStored || offered);
+        if (!offered) {
+            QCOMPARE(h.store->values(), before);
+        }
+    }
+
+    // The screen offered the restore (the load failed), but the store holds a wallet or turns
+    // out locked: the record refuses and nothing is offered after it.
+    void restoreRefusedByTheRecordChangesNothing_data() {
+        QTest::addColumn<bool>("phraseStored");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("wallet stored") << true << cascalux::game::kWalletAlreadyStoredNotice;
+        QTest::newRow("store locked") << false << cascalux::game::kStoreLockedNotice;
+    }
+
+    void restoreRefusedByTheRecordChangesNothing() {
+        QFETCH(bool, phraseStored);
+        QFETCH(QString, notice);
+        NidoHarness h;
+        h.store->failReadOf(QStringLiteral("paymentHashes"));
+        if (phraseStored) {
+            h.storeWallet();
+        }
+        auto& state = h.make();
+        QCoro::waitFor(state.loadWalletData());
+        QVERIFY(state.ofreceRestaurar());
+        if (!phraseStored) {
+            h.preferences->setStringList(cascalux::game::WalletRecord::kWalletMarkerKey,
+                                         {kLegalAddress});
+        }
+        const auto before = h.store->values();
+        h.view.fraseIngresada = kLegalPhrase;
+        h.view.buscarTrasRestaurar = true;
+
+        QCoro::waitFor(state.restaurarBilletera());
+        QVERIFY(!state.hasWallet());
+        QCOMPARE(h.store->values(), before);
+        QVERIFY(h.store->operations().isEmpty());
+        QCOMPARE(h.view.noticeTexts(), QStringList{notice});
+        QCOMPARE(h.view.shown, QStringList{"restaurar"});
+        // Once the store is known to be locked, the restore is no longer offered.
+        QCOMPARE(state.ofreceRestaurar(), phraseStored);
+    }
+
+    void failedRestoreWriteTellsWhyWithoutTheWords() {
+        NidoHarness h;
+        h.store->failWriteOf(QStringLiteral("privateKey"));
+        auto& state = h.make();
+        QCoro::waitFor(state.loadWalletData());
+        h.view.fraseIngresada = kLegalPhrase;
+        h.view.buscarTrasRestaurar = true;
+
+        QCoro::waitFor(state.restaurarBilletera());
+        QVERIFY(!state.hasWallet());
+        QVERIFY(!state.mnemonic() && !state.publicAddress());
+        QCOMPARE(h.view.notices.size(), 1);
+        const QString notice = h.view.notices.first().text;
+        QVERIFY2(notice.startsWith(QStringLiteral("Error al restaurar billetera: ")),
+                 qPrintable(notice));
+        for (const QString& word : kLegalPhrase.split(QLatin1Char(' '))) {
+            QVERIFY(!notice.contains(word));
+        }
+        QCOMPARE(h.view.shown, QStringList{"restaurar"});
     }
 
     void failedWriteClearsTheFieldsAndTellsWhy_data() {
