@@ -50,8 +50,10 @@ GameContract::GameContract(const QString& abiJson, const QString& address)
 
 QCoro::Task<AbiValue> GameContract::firstOutput(chain::ChainClient& client, const QString& function,
                                                 const AbiValue::List& arguments,
-                                                chain::TimeLimit limit) const {
-    const AbiValue::List outputs = co_await contract_.call(client, function, arguments, limit);
+                                                chain::TimeLimit limit,
+                                                std::optional<quint64> atBlock) const {
+    const AbiValue::List outputs =
+        co_await contract_.call(client, function, arguments, limit, atBlock);
     co_return firstOf(outputs, function);
 }
 
@@ -115,10 +117,11 @@ GameContract::jugadoresEnCanastaIfAny(chain::ChainClient& client, int nido, int 
 
 QCoro::Task<BigInt> GameContract::numeroDeJugador(chain::ChainClient& client,
                                                   const QString& jugador, int nido, int canasta,
-                                                  chain::TimeLimit limit) const {
+                                                  chain::TimeLimit limit,
+                                                  std::optional<quint64> atBlock) const {
     const AbiValue::List arguments{AbiValue(jugador), AbiValue(nido), AbiValue(canasta)};
     const AbiValue output =
-        co_await firstOutput(client, QStringLiteral("numeroDeJugador"), arguments, limit);
+        co_await firstOutput(client, QStringLiteral("numeroDeJugador"), arguments, limit, atBlock);
     co_return output.toInt();
 }
 

@@ -42,8 +42,11 @@ public:
     QCoro::Task<std::optional<BigInt>> jugadoresEnCanastaIfAny(chain::ChainClient& client, int nido,
                                                                int canasta,
                                                                chain::TimeLimit limit = {}) const;
+    // 0 while the player is not in the basket's current round; read at the block given, else at
+    // the latest.
     QCoro::Task<BigInt> numeroDeJugador(chain::ChainClient& client, const QString& jugador,
-                                        int nido, int canasta, chain::TimeLimit limit = {}) const;
+                                        int nido, int canasta, chain::TimeLimit limit = {},
+                                        std::optional<quint64> atBlock = {}) const;
 
     // Call data of the two transactions.
     QByteArray encodePagarEntrada(int nido, const QByteArray& hashSeguro,
@@ -77,7 +80,8 @@ private:
                                                             const QList<chain::Log>& logs) const;
     QCoro::Task<chain::AbiValue> firstOutput(chain::ChainClient& client, const QString& function,
                                              const chain::AbiValue::List& arguments,
-                                             chain::TimeLimit limit) const;
+                                             chain::TimeLimit limit,
+                                             std::optional<quint64> atBlock = {}) const;
 
     chain::Contract contract_;
 };

@@ -81,10 +81,11 @@ QCoro::Task<Wei> ChainClient::getBalance(QString address, TimeLimit limit) {
     co_return parseQuantity(result.toString());
 }
 
-QCoro::Task<QByteArray> ChainClient::call(QString to, QByteArray data, TimeLimit limit) {
+QCoro::Task<QByteArray> ChainClient::call(QString to, QByteArray data, TimeLimit limit,
+                                          std::optional<quint64> atBlock) {
     const QJsonObject transaction{{QStringLiteral("to"), checkedAddress(to)},
                                   {QStringLiteral("data"), crypto::toHex(data)}};
-    const QJsonArray params{transaction, latest};
+    const QJsonArray params{transaction, atBlock ? toQuantity(*atBlock) : latest};
     const QJsonValue result = co_await request(QStringLiteral("eth_call"), params, limit);
     co_return bytesFromReply(result.toString());
 }

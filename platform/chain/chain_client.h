@@ -42,8 +42,9 @@ public:
     // eth_chainId: the chain the node is on.
     QCoro::Task<quint64> chainId(TimeLimit limit = {});
     QCoro::Task<Wei> getBalance(QString address, TimeLimit limit = {});
-    // eth_call at the latest block; returns the call's output bytes.
-    QCoro::Task<QByteArray> call(QString to, QByteArray data, TimeLimit limit = {});
+    // eth_call at the given block, or the latest without one; returns the call's output bytes.
+    QCoro::Task<QByteArray> call(QString to, QByteArray data, TimeLimit limit = {},
+                                 std::optional<quint64> atBlock = {});
     QCoro::Task<Wei> gasPrice(TimeLimit limit = {});
     QCoro::Task<BigInt> estimateGas(QString from, QString to, Wei value, QByteArray data,
                                     TimeLimit limit = {});

@@ -45,9 +45,10 @@ Contract::Contract(ContractAbi abi, const QString& address)
 }
 
 QCoro::Task<AbiValue::List> Contract::call(ChainClient& client, const QString& function,
-                                           const AbiValue::List& arguments, TimeLimit limit) const {
+                                           const AbiValue::List& arguments, TimeLimit limit,
+                                           std::optional<quint64> atBlock) const {
     const QByteArray data = abi_.encodeCall(function, arguments);
-    return decodeWhenAnswered(client.call(address_, data, limit),
+    return decodeWhenAnswered(client.call(address_, data, limit, atBlock),
                               abi_.function(function).outputTypes());
 }
 

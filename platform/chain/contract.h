@@ -28,9 +28,11 @@ public:
     // "0x" + 40 lower-case hex digits.
     const QString& address() const { return address_; }
 
-    // Calls a read-only function through eth_call and decodes its outputs.
+    // Calls a read-only function through eth_call (at the block given, else the latest) and
+    // decodes its outputs.
     QCoro::Task<AbiValue::List> call(ChainClient& client, const QString& function,
-                                     const AbiValue::List& arguments, TimeLimit limit = {}) const;
+                                     const AbiValue::List& arguments, TimeLimit limit = {},
+                                     std::optional<quint64> atBlock = {}) const;
 
     QByteArray encodeCall(const QString& function, const AbiValue::List& arguments) const {
         return abi_.encodeCall(function, arguments);

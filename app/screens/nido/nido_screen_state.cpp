@@ -3,6 +3,7 @@
 #include "app/game/diagnostic.h"
 #include "app/game/game_constants.h"
 #include "app/game/game_contract.h"
+#include "app/screens/nido/draws_on_chain.h"
 
 #include <QRegularExpression>
 #include <stdexcept>
@@ -95,6 +96,35 @@ QCoro::Task<> NidoScreenState::buscarMisHashes() {
     }
     recovery_.reset();
     emit changed();
+    co_await recordDrawsOnTheChain();
+}
+
+QCoro::Task<> NidoScreenState::recordDrawsOnTheChain() {
+    if (!wallet_.publicAddress) {
+        co_return;
+    }
+    const auto alive = lifetime_.guard();
+    std::optional<QList<game::DrawInProgress>> found;
+    try {
+        QCoro::Task<QList<game::DrawInProgress>> finding =
+            findDrawsInProgress(chainClient_, gameContract(), *wallet_.publicAddress,
+                                dependencies_.recoveryLimits.requestLimit);
+        found = co_await std::move(finding);
+    } catch (...) {
+        diagnostic(QStringLiteral("No se pudieron buscar los sorteos en curso: ") +
+                   failureText(std::current_exception()));
+    }
+    if (!alive || !found) {
+        co_return;
+    }
+    try {
+        game::DrawRecord record(dependencies_.preferences);
+        recordDrawsFound(record, contractAddress(), *found);
+    } catch (...) {
+        diagnostic(QStringLiteral("No se pudieron guardar los sorteos en curso: ") +
+                   failureText(std::current_exception()));
+    }
+    cargarSorteosEnCurso();
 }
 
 game::GameContract NidoScreenState::gameContract() const {

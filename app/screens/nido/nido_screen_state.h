@@ -121,7 +121,8 @@ public:
     QCoro::Task<> procesarPagoYMostrarHash(int nido);
     QCoro::Task<PaymentResult> pagarEntrada(int nido, Wei confirmedPrice);
     // "🔎 Buscar mis Hashes en la Blockchain": searches the chain for the wallet's unused hashes
-    // and follows the search in its dialog. One search at a time.
+    // and follows the search in its dialog, then records the draws the wallet is in. One search
+    // at a time.
     QCoro::Task<> buscarMisHashes();
     bool buscandoHashes() const { return recovery_ != nullptr; }
     // The basket screen's values for the nest and the payment hash, read now.
@@ -151,6 +152,8 @@ private:
     // Writes a new wallet through the record and shows it, or tells the player why not
     // (failurePrefix + the cause). True once it is stored and shown.
     QCoro::Task<bool> storeNewWallet(NewWalletWrite write, QString failurePrefix);
+    // The draws the wallet is in on the chain, kept to be followed from this screen.
+    QCoro::Task<> recordDrawsOnTheChain();
 
     // Ended first thing in the destructor, checked after every wait.
     game::Lifetime lifetime_;

@@ -1,6 +1,7 @@
 // The draws in progress on the nest screen (offscreen): a card for each draw of this build's
 // contract, "Ver sorteo" opening the incubator on it, "Descartar" forgetting it once confirmed.
 #include "app/game/draw_record.h"
+#include "app/screens/nido/draws_on_chain.h"
 #include "app/screens/nido/nido_screen.h"
 #include "app/screens/nido/nido_screen_state.h"
 #include "app/ui/dialog.h"
@@ -106,6 +107,21 @@ private slots:
 
     // Last, as it dresses the whole application in the app's theme: a picture of the screen
     // with its card, saved where CASCALUX_SHOTS_DIR says (skipped without it).
+    // Draws found on the chain carry the block of the search as their entry block; a round
+    // already recorded here keeps its own, and a later round of the same basket replaces it.
+    void drawsFoundOnTheChainKeepWhatIsKnown() {
+        game::DrawRecord record(h_->preferences);
+        const game::DrawInProgress sameRound{2, 7, 42, 9000, contract_, kPlayer};
+        const game::DrawInProgress laterRound{2, 7, 43, 9000, contract_, kPlayer};
+        const game::DrawInProgress newBasket{3, 1, 8, 9000, contract_, kPlayer};
+
+        recordDrawsFound(record, contract_, {sameRound, newBasket});
+        QCOMPARE(record.draws(contract_), (QList<game::DrawInProgress>{mine_, newBasket}));
+
+        recordDrawsFound(record, contract_, {laterRound});
+        QCOMPARE(record.draws(contract_), (QList<game::DrawInProgress>{newBasket, laterRound}));
+    }
+
     void pictureOfTheCard() {
         const QString shots = qEnvironmentVariable("CASCALUX_SHOTS_DIR");
         if (shots.isEmpty()) {

@@ -3,6 +3,8 @@
 // ethers), and the search it offers brings back exactly its unused hash. Nothing of the phrase
 // reaches the process's output meanwhile. With CASCALUX_SHOTS_DIR set, it saves pictures of the
 // search's result and of the nest screen after it.
+#include "app/assets/app_assets.h"
+#include "app/game/game_contract.h"
 #include "app/game/payment_book.h"
 #include "app/screens/nido/hash_recovery_dialog.h"
 #include "app/screens/nido/nido_screen.h"
@@ -138,7 +140,7 @@ private slots:
         chain::ChainClient client(canastas::testing::devnetTransport());
         unused_ = QCoro::waitFor(canastas::testing::payEntry(client, wallet, 3));
         const QString spent = QCoro::waitFor(canastas::testing::payEntry(client, wallet, 3));
-        QCoro::waitFor(canastas::testing::enterAnyBasket(client, wallet, 3, spent));
+        canasta_ = QCoro::waitFor(canastas::testing::enterAnyBasket(client, wallet, 3, spent));
 
         // The app's data is cleaned: the record goes, with its marker.
         QCoro::waitFor(record.clear());
@@ -195,6 +197,18 @@ private slots:
         saveShot(screen, QStringLiteral("restaurar_busqueda_resultado.png"));
         cerrar->click();
         QTRY_VERIFY(!screen.findChild<HashRecoveryDialog*>());
+        // The basket it entered is still playing: its draw can be followed from here.
+        QTRY_COMPARE_WITH_TIMEOUT(state.sorteosEnCurso().size(), 1, 20000);
+        const game::DrawInProgress& sorteo = state.sorteosEnCurso().first();
+        QCOMPARE(sorteo.nido, 3);
+        QCOMPARE(sorteo.canasta, canasta_);
+        QCOMPARE(sorteo.playerAddress, generated_.publicAddress->toLower());
+        chain::ChainClient client(canastas::testing::devnetTransport());
+        const game::GameContract contract(
+            app::readAppAsset(QStringLiteral("assets/contract_abi.json")), sorteo.contract);
+        QCOMPARE(sorteo.numeroJugador, qint64(QCoro::waitFor(contract.numeroDeJugador(
+                                           client, sorteo.playerAddress, 3, canasta_))));
+        QVERIFY(sorteo.bloqueEntrada > 0);
         saveShot(screen, QStringLiteral("nido_tras_restaurar.png"));
 
         const game::WalletTexts restored{state.mnemonic(), state.privateKey(),
@@ -221,6 +235,7 @@ private:
         std::make_shared<store::MemoryPreferences>();
     game::WalletTexts generated_;
     QString unused_;
+    int canasta_ = 0;
 };
 
 QTEST_MAIN(RestaurarDevnetTest)
