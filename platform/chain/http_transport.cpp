@@ -143,8 +143,10 @@ QCoro::Task<HttpResponse> HttpTransport::post(QByteArray body, TimeLimit limit) 
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // HTTP error statuses still carry a body (often a JSON-RPC error): the caller reads it.
-    // A reply cut short, or no reply at all, is a failure here.
-    const bool cutShort = reply->error() == QNetworkReply::RemoteHostClosedError;
+    // A reply cut short, aborted by close() after its header came, or no reply at all, is a
+    // failure here.
+    const bool cutShort = reply->error() == QNetworkReply::RemoteHostClosedError ||
+                          reply->error() == QNetworkReply::OperationCanceledError;
     if (cutShort || (reply->error() != QNetworkReply::NoError && !status.isValid())) {
         throw failureOf(*reply, url);
     }
