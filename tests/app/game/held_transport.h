@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/chain/chain_client.h"
 #include "platform/chain/transport.h"
 
 #include <QObject>
+#include <QPointer>
+#include <memory>
 
 namespace cascalux::game::testing {
 
@@ -24,5 +27,15 @@ signals:
 private:
     int waiting_ = 0;
 };
+
+// A screen's chain factory whose every client waits for the node until it is closed; transport
+// follows the newest.
+inline auto holdingChainFactory(QPointer<HeldTransport>& transport) {
+    return [&transport](const QString&) {
+        auto held = std::make_shared<HeldTransport>();
+        transport = held.get();
+        return std::make_shared<chain::ChainClient>(held);
+    };
+}
 
 } // namespace cascalux::game::testing

@@ -25,11 +25,7 @@ private slots:
         const QStringList stored = h.store->operations();
         h.store->delay = 100ms;
         QPointer<game::testing::HeldTransport> transport;
-        h.dependencies.chainFactory = [&transport](const QString&) {
-            auto held = std::make_shared<game::testing::HeldTransport>();
-            transport = held.get();
-            return std::make_shared<chain::ChainClient>(held);
-        };
+        h.dependencies.chainFactory = game::testing::holdingChainFactory(transport);
         CanastasScreen& screen = h.open();
         int changes = 0;
         connect(&screen.state(), &CanastasScreenState::changed, this, [&changes] { ++changes; });
@@ -65,11 +61,7 @@ private slots:
             2, 3, kPaymentHash, QStringLiteral("0x") + QString(64, u'c'), kContract, 1764990000000};
         QCoro::waitFor(book->recordEntry(left));
         QPointer<game::testing::HeldTransport> transport;
-        h.dependencies.chainFactory = [&transport](const QString&) {
-            auto held = std::make_shared<game::testing::HeldTransport>();
-            transport = held.get();
-            return std::make_shared<chain::ChainClient>(held);
-        };
+        h.dependencies.chainFactory = game::testing::holdingChainFactory(transport);
         CanastasScreen& screen = h.open();
         // The balance and the entry's receipt wait for the node.
         QTRY_VERIFY(transport && transport->waiting() == 2);

@@ -22,11 +22,7 @@ private slots:
     void closingDuringTheFirstReadRunsNothingOfIt() {
         IncubadoraHarness h;
         QPointer<game::testing::HeldTransport> transport;
-        h.dependencies.chainFactory = [&transport](const QString&) {
-            auto held = std::make_shared<game::testing::HeldTransport>();
-            transport = held.get();
-            return std::make_shared<chain::ChainClient>(held);
-        };
+        h.dependencies.chainFactory = game::testing::holdingChainFactory(transport);
         h.start();
         QTRY_VERIFY(transport && transport->waiting() == 1);
         const qsizetype changes = h.snapshots.size();

@@ -14,20 +14,6 @@ using namespace cascalux;
 using namespace cascalux::nido;
 using namespace cascalux::nido::testing;
 
-namespace {
-
-// Every client the screen builds waits for the node until it is closed; transport follows the
-// newest.
-void holdEveryRequest(NidoHarness& h, QPointer<game::testing::HeldTransport>& transport) {
-    h.dependencies.chainFactory = [&transport](const QString&) {
-        auto held = std::make_shared<game::testing::HeldTransport>();
-        transport = held.get();
-        return std::make_shared<chain::ChainClient>(held);
-    };
-}
-
-} // namespace
-
 class NidoLifetimeTest : public QObject {
     Q_OBJECT
 
@@ -36,7 +22,7 @@ private slots:
         NidoHarness h;
         h.storeWallet();
         QPointer<game::testing::HeldTransport> transport;
-        holdEveryRequest(h, transport);
+        h.dependencies.chainFactory = game::testing::holdingChainFactory(transport);
         ShownAppWindow window;
         auto* screen = new NidoScreen(h.dependencies, &window);
         screen->show();
@@ -57,7 +43,7 @@ private slots:
             QStringLiteral(R"({"1":["0x%1"]})").arg(QString(64, u'a'));
         // The check's hashesUsados call waits for the node until the client closes.
         QPointer<game::testing::HeldTransport> transport;
-        holdEveryRequest(h, transport);
+        h.dependencies.chainFactory = game::testing::holdingChainFactory(transport);
         bool stateGone = false;
         bool pausedAfterTheEnd = false;
         h.dependencies.sleep = [&](std::chrono::milliseconds) -> QCoro::Task<> {
@@ -82,7 +68,7 @@ private slots:
         NidoHarness h;
         h.storeWallet();
         QPointer<game::testing::HeldTransport> transport;
-        holdEveryRequest(h, transport);
+        h.dependencies.chainFactory = game::testing::holdingChainFactory(transport);
         ShownAppWindow window;
         auto* screen = new NidoScreen(h.dependencies, &window);
         screen->show();
