@@ -21,6 +21,8 @@ const QString kHash = QStringLiteral("hash");
 const QString kTransaction = QStringLiteral("tx");
 const QString kContract = QStringLiteral("contract");
 const QString kTime = QStringLiteral("time");
+const QString kTo = QStringLiteral("to");
+const QString kAmount = QStringLiteral("amountWei");
 
 bool matches(const QString& pattern, const QString& text) {
     const QRegularExpression form(QRegularExpression::anchoredPattern(pattern));
@@ -93,6 +95,25 @@ QJsonObject toJson(const PendingEntry& entry) {
     return QJsonObject{{kNido, entry.nido},         {kCanasta, entry.canasta},
                        {kHash, entry.paymentHash},  {kTransaction, entry.transactionHash},
                        {kContract, entry.contract}, {kTime, entry.timeMs}};
+}
+
+std::optional<PendingWithdrawal> pendingWithdrawalFrom(const QJsonObject& record) {
+    const auto time = number(record, kTime, 0, kLatestTime);
+    const QString to = record.value(kTo).toString();
+    const QString amount = record.value(kAmount).toString();
+    const QString transaction = record.value(kTransaction).toString();
+    if (!time || !matches(QStringLiteral("0x[0-9a-fA-F]{40}"), to) ||
+        !matches(QStringLiteral("0|[1-9][0-9]{0,77}"), amount) || !isTransactionHash(transaction)) {
+        return std::nullopt;
+    }
+    return PendingWithdrawal{to, amount, transaction, *time};
+}
+
+QJsonObject toJson(const PendingWithdrawal& withdrawal) {
+    return QJsonObject{{kTo, withdrawal.to},
+                       {kAmount, withdrawal.amountWei},
+                       {kTransaction, withdrawal.transactionHash},
+                       {kTime, withdrawal.timeMs}};
 }
 
 std::optional<ArchivedHash> archivedHashFrom(const QJsonObject& record) {
@@ -296,6 +317,20 @@ QCoro::Task<> PaymentBook::dropEntry(QString transactionHash) {
 QCoro::Task<QList<PendingEntry>> PaymentBook::pendingEntries() const {
     const QJsonArray array = co_await records(kPendingEntriesKey);
     co_return recordsOf<PendingEntry>(array, pendingEntryFrom);
+}
+
+QCoro::Task<> PaymentBook::recordWithdrawal(PendingWithdrawal withdrawal) {
+    const QJsonObject record = toJson(withdrawal);
+    co_await appendRecord(kPendingWithdrawalsKey, record);
+}
+
+QCoro::Task<> PaymentBook::dropWithdrawal(QString transactionHash) {
+    co_await dropRecord(kPendingWithdrawalsKey, transactionHash);
+}
+
+QCoro::Task<QList<PendingWithdrawal>> PaymentBook::pendingWithdrawals() const {
+    const QJsonArray array = co_await records(kPendingWithdrawalsKey);
+    co_return recordsOf<PendingWithdrawal>(array, pendingWithdrawalFrom);
 }
 
 QCoro::Task<> PaymentBook::appendRecord(QString key, QJsonObject record) {

@@ -8,6 +8,7 @@
 #include "app/screens/canastas/canastas_args.h"
 #include "app/screens/nido/nido_dependencies.h"
 #include "app/screens/nido/nido_entry_flow.h"
+#include "app/screens/nido/nido_retiro.h"
 #include "app/screens/nido/nido_settlement.h"
 #include "app/screens/nido/nido_view.h"
 #include "app/screens/nido/rpc_registry.h"
@@ -125,6 +126,9 @@ public:
     // at a time.
     QCoro::Task<> buscarMisHashes();
     bool buscandoHashes() const { return recovery_ != nullptr; }
+    // "💸 Retirar BNB": forwarded to the withdrawal flow. One at a time.
+    QCoro::Task<> retirarBnb() { return retiro_.retirarBnb(); }
+    bool retirando() const { return retiro_.running(); }
     // The basket screen's values for the nest and the payment hash, read now.
     canastas::CanastasArgs canastasArgs(int nido, const QString& paymentHash) const;
 
@@ -186,6 +190,7 @@ private:
 
     NidoEntryFlow entryFlow_;
     NidoSettlement settlement_;
+    NidoRetiro retiro_;
     std::unique_ptr<HashRecovery> recovery_;
 };
 
