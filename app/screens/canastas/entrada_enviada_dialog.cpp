@@ -1,5 +1,6 @@
 #include "app/screens/canastas/entrada_enviada_dialog.h"
 
+#include "app/ui/accessibility.h"
 #include "app/ui/boxes.h"
 
 #include <QHBoxLayout>
@@ -30,6 +31,7 @@ EntradaEnviadaDialog::EntradaEnviadaDialog(const QWidget* anyWidgetInWindow,
     hash->setObjectName(QStringLiteral("transactionHash"));
     hash->setReadOnly(true);
     hash->setCursorPosition(0);
+    ui::setAccessibleText(hash, QStringLiteral("Hash de la transacción"));
     row->addWidget(hash, 1);
     row->addWidget(ui::copyButton(transactionHash));
     layout->addLayout(row);

@@ -1,6 +1,7 @@
 #include "app/screens/incubadora/incubadora_overlay.h"
 
 #include "app/screens/incubadora/incubadora_state.h"
+#include "app/ui/keyboard_focus.h"
 #include "app/ui/theme.h"
 
 #include <QCheckBox>
@@ -43,6 +44,7 @@ IncubadoraOverlay::IncubadoraOverlay(QWidget* covered, IncubadoraState& state)
     scroll_->setWidget(buildContent());
     covered_->installEventFilter(this);
     setGeometry(covered_->geometry());
+    hide();
     render();
 }
 
@@ -83,10 +85,7 @@ QWidget* IncubadoraOverlay::buildContent() {
 void IncubadoraOverlay::render() {
     const QSignalBlocker blocker(noMostrar_);
     noMostrar_->setChecked(state_.noMostrarMarcado());
-    setVisible(state_.mostrarMensaje());
-    if (isVisible()) {
-        raise();
-    }
+    ui::setLayerShown(this, covered_, state_.mostrarMensaje());
 }
 
 bool IncubadoraOverlay::eventFilter(QObject* watched, QEvent* event) {

@@ -2,6 +2,7 @@
 
 #include "app/game/chain_client_factory.h"
 #include "app/game/payment_settlement.h"
+#include "app/screens/canastas/canastas_args.h"
 #include "app/screens/nido/entry_payment.h"
 #include "app/screens/nido/hash_recovery.h"
 #include "app/screens/nido/nido_entry_flow.h"
@@ -10,6 +11,7 @@
 #include "platform/store/secure_store.h"
 
 #include <QStringList>
+#include <QWidget>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -39,6 +41,8 @@ struct NidoDependencies {
     EntryPaymentTimings paymentTimings;
     // The pause of every flow's waits.
     chain::Sleep sleep = chain::realSleep;
+    // The basket screen the nest opens with a payment hash.
+    std::function<QWidget*(const canastas::CanastasArgs&)> canastasScreen;
 
     // The real stores, chain client, asset and clock of the app, with its build settings.
     static NidoDependencies forApp();

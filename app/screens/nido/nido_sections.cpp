@@ -1,10 +1,12 @@
 #include "app/screens/nido/nido_sections.h"
 
 #include "app/screens/nido/nido_texts.h"
+#include "app/ui/accessibility.h"
 #include "app/ui/box.h"
 #include "app/ui/boxes.h"
 #include "app/ui/theme.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -23,6 +25,14 @@ QWidget* depositSection(const QString& address) {
     row->addWidget(ui::copyButton(address));
     layout->addLayout(row);
     return box;
+}
+
+QCheckBox* notificacionesOption() {
+    auto* check = new QCheckBox(texts::kNotificaciones);
+    check->setObjectName(QStringLiteral("notificacionesCheck"));
+    check->setCursor(Qt::PointingHandCursor);
+    ui::setAccessibleText(check, texts::kNotificaciones, texts::kNotificacionesDescripcion);
+    return check;
 }
 
 QWidget* withdrawalSection() {

@@ -47,7 +47,9 @@ struct NestWindow {
     ShownAppWindow window;
     ui::NavigationStack* stack = new ui::NavigationStack;
     QWidget* screen = new QWidget;
-    NidoDialogs dialogs{screen};
+    NidoDialogs dialogs{screen, [](const canastas::CanastasArgs& args) {
+                            return new canastas::CanastasScreen(args);
+                        }};
 };
 
 // The answer of a dialog call as a text ("" while none came): the options' names, "true" or
@@ -533,9 +535,10 @@ private slots:
         ui::Dialog* dialog = openDialog(nest.window);
         QVERIFY(dialog);
         QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("hashCorto"))->text(), kHash);
-        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("hashSinGuardar"))->text(),
-                 QStringLiteral("⚠️ No pudimos guardar este Hash en el almacén seguro. Cópialo "
-                                "ahora; volveremos a intentarlo."));
+        QCOMPARE(
+            dialog->findChild<QLabel*>(QStringLiteral("hashSinGuardar"))->text(),
+            QStringLiteral("⚠️ No pudimos guardar este Hash en el almacén seguro. Cópialo "
+                           "ahora; volveremos a intentarlo."));
         savePicture(nest.window, QStringLiteral("nido_hash_sin_guardar.png"));
     }
 
