@@ -1,5 +1,6 @@
 #include "app/ui/dialog.h"
 
+#include "app/ui/accessibility.h"
 #include "app/ui/keyboard_focus.h"
 #include "app/ui/notice_overlay.h"
 
@@ -66,8 +67,14 @@ Dialog::Dialog(const QWidget* anyWidgetInWindow)
 
 void Dialog::setTitle(const QString& title) {
     title_->setText(title);
-    setAccessibleName(title);
+    setSpokenTitle(title);
     title_->setVisible(!title.isEmpty());
+}
+
+void Dialog::setSpokenTitle(const QString& title) {
+    // The scrolling content takes the keyboard (its arrows scroll it): it goes by the title too.
+    setAccessibleText(this, title);
+    setAccessibleText(scroll_, title);
 }
 
 void Dialog::setTitleColor(QRgb colour) {

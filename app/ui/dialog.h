@@ -37,7 +37,10 @@ public:
     // The dialog covers the window that holds the widget.
     explicit Dialog(const QWidget* anyWidgetInWindow);
 
+    // The title, shown and read by screen readers.
     void setTitle(const QString& title);
+    // What a screen reader calls a dialog that shows no title.
+    void setSpokenTitle(const QString& title);
     // The title's colour: yellow unless the screen asks for another.
     void setTitleColor(QRgb colour);
     // The panel's colour, behind the title, the content and the buttons; its alpha is kept.

@@ -4,18 +4,21 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QTimer>
 #include <QWidget>
 
 namespace cascalux::ui {
 
 namespace {
 
+const QString kKeyboardActivation = QStringLiteral("keyboardActivation");
+
 // Presses the focused button on Enter and Return.
 class KeyboardActivation : public QObject {
 public:
     explicit KeyboardActivation(QObject* parent)
         : QObject(parent) {
-        setObjectName(QStringLiteral("keyboardActivation"));
+        setObjectName(kKeyboardActivation);
     }
 
 protected:
@@ -88,7 +91,7 @@ QList<QWidget*> focusableWithin(QWidget* container) {
 } // namespace
 
 void installKeyboardActivation(QApplication& application) {
-    if (application.findChild<KeyboardActivation*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (application.findChild<QObject*>(kKeyboardActivation, Qt::FindDirectChildrenOnly)) {
         return;
     }
     application.installEventFilter(new KeyboardActivation(&application));
@@ -129,9 +132,20 @@ void setLayerShown(QWidget* layer, QWidget* below, bool shown) {
     if (shown) {
         layer->raise();
     }
-    if (shown != wasShown) {
-        focusFirstWithin(shown ? layer : below);
+    if (shown == wasShown) {
+        return;
     }
+    QWidget* holder = shown ? layer : below;
+    if (holder->isVisible()) {
+        focusFirstWithin(holder);
+        return;
+    }
+    // A screen still being built gets the focus when it is shown: the layer takes it then.
+    QTimer::singleShot(0, holder, [holder] {
+        if (holder->isVisible()) {
+            focusFirstWithin(holder);
+        }
+    });
 }
 
 FocusKeeper::FocusKeeper(QWidget* container)

@@ -1,6 +1,7 @@
 #include "app/screens/incubadora/incubadora_overlay.h"
 
 #include "app/screens/incubadora/incubadora_state.h"
+#include "app/ui/accessibility.h"
 #include "app/ui/keyboard_focus.h"
 #include "app/ui/theme.h"
 
@@ -21,6 +22,7 @@ namespace {
 constexpr QRgb kDim = 0xB0000000;
 constexpr int kMargin = 16;
 constexpr int kPadding = 14;
+const QString kTitulo = QStringLiteral("⚠️ ¡Ya estás participando!");
 
 } // namespace
 
@@ -42,6 +44,7 @@ IncubadoraOverlay::IncubadoraOverlay(QWidget* covered, IncubadoraState& state)
                                           "QScrollArea > QWidget > QWidget "
                                           "{ background: transparent; }"));
     scroll_->setWidget(buildContent());
+    ui::setAccessibleText(scroll_, kTitulo);
     covered_->installEventFilter(this);
     setGeometry(covered_->geometry());
     hide();
@@ -54,8 +57,7 @@ QWidget* IncubadoraOverlay::buildContent() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
 
-    QLabel* title =
-        ui::theme::text(QStringLiteral("⚠️ ¡Ya estás participando!"), ui::theme::kYellow);
+    QLabel* title = ui::theme::text(kTitulo, ui::theme::kYellow);
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(title->styleSheet() +
                          QStringLiteral("font-weight: bold; font-size: 14pt;"));

@@ -42,13 +42,20 @@ QStringList unnamedControls(QWidget* root) {
     return unnamed;
 }
 
+// Waits for what a row needs before its walk; the walk then tells what is missing.
+template <typename Condition> void waitFor(Condition condition, int timeoutMs = 2000) {
+    if (!QTest::qWaitFor(condition, timeoutMs)) {
+        qWarning() << "waited in vain";
+    }
+}
+
 template <typename Screen> Screen* pushed(GameOnFakes& game, Screen* screen) {
     game.stack->push(screen);
     return screen;
 }
 
 ui::Dialog* dialogNamed(GameOnFakes& game, const QString& name) {
-    QTest::qWaitFor([&] { return game.window.findChild<ui::Dialog*>(name) != nullptr; }, 2000);
+    waitFor([&] { return game.window.findChild<ui::Dialog*>(name) != nullptr; }, 2000);
     return game.window.findChild<ui::Dialog*>(name);
 }
 
@@ -104,11 +111,11 @@ private slots:
                    game.nest.preferences->setStringList(QStringLiteral("rpcList"),
                                                         rpcListWithOneAdded());
                    nido::NidoScreen* screen = pushed(game, game.nido());
-                   QTest::qWaitFor(
-                       [&] { return screen->findChild<QWidget*>("walletBlock") != nullptr; }, 5000);
+                   waitFor([&] { return screen->findChild<QWidget*>("walletBlock") != nullptr; },
+                           5000);
                    screen->state().toggleShowMnemonic();
                    screen->state().toggleShowPrivateKey();
-                   QTest::qWaitFor(
+                   waitFor(
                        [&] { return screen->findChild<QWidget*>("eliminarRpcButton") != nullptr; });
                    return screen;
                })
@@ -171,8 +178,7 @@ private slots:
             game.basket.store->values().insert(QStringLiteral("noMostrarMensajeBienvenida"),
                                                QStringLiteral("true"));
             canastas::CanastasScreen* screen = pushed(game, game.canastas());
-            QTest::qWaitFor(
-                [&] { return !screen->findChild<QWidget*>("bienvenidaOverlay")->isVisible(); });
+            waitFor([&] { return !screen->findChild<QWidget*>("bienvenidaOverlay")->isVisible(); });
             return screen;
         }) << QStringList();
         QTest::newRow("basket: entry confirmation")
@@ -196,7 +202,7 @@ private slots:
         QTest::newRow("incubator: information dialog") << Opener([](GameOnFakes& game) -> QWidget* {
             game.draw.preferences->setBool(QStringLiteral("noMostrarMensajeBienvenida"), true);
             incubadora::Incubadora* screen = pushed(game, game.incubadora());
-            QTest::qWaitFor([&] { return !screen->state().mostrarMensaje(); });
+            waitFor([&] { return !screen->state().mostrarMensaje(); });
             screen->findChild<QPushButton*>("informacionButton")->click();
             return dialogNamed(game, "informacionDialog");
         }) << QStringList();
@@ -225,7 +231,8 @@ private slots:
         QWidget* root = open(game);
         QVERIFY(root);
         QTest::qWait(50); // what comes a turn later (the nest's wallet block) is built
-        QCOMPARE(unnamedControls(root), unnamed);
+        QCOMPARE(unnamedControls(root).join(QStringLiteral("; ")),
+                 unnamed.join(QStringLiteral("; ")));
     }
 };
 

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QtTest>
 #include <functional>
 
@@ -60,12 +61,18 @@ template <typename T> T* child(const QWidget* root, const char* name) {
 }
 
 ui::Dialog* dialogNamed(GameOnFakes& game, const QString& name) {
-    QTest::qWaitFor([&] { return game.window.findChild<ui::Dialog*>(name) != nullptr; }, 3000);
+    if (!QTest::qWaitFor([&] { return game.window.findChild<ui::Dialog*>(name) != nullptr; },
+                         3000)) {
+        qWarning() << "no dialog named" << name;
+    }
     return game.window.findChild<ui::Dialog*>(name);
 }
 
 template <typename Screen> Screen* topScreen(GameOnFakes& game) {
-    QTest::qWaitFor([&] { return qobject_cast<Screen*>(game.stack->top()) != nullptr; }, 5000);
+    if (!QTest::qWaitFor([&] { return qobject_cast<Screen*>(game.stack->top()) != nullptr; },
+                         5000)) {
+        qWarning() << "the screen on top is" << game.stack->top();
+    }
     return qobject_cast<Screen*>(game.stack->top());
 }
 
@@ -169,7 +176,10 @@ private slots:
         auto* bienvenida = child<QWidget>(basket, "bienvenidaOverlay");
         QTRY_VERIFY(bienvenida->isVisible() && bienvenida->isAncestorOf(focused()));
         auto* back = child<QWidget>(basket, "back");
-        QVERIFY(!tabTo(game, back)); // nothing under the notice takes the keyboard
+        // Nothing under the notice takes the keyboard.
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^Tab never reached")));
+        QVERIFY(!tabTo(game, back));
         QVERIFY(tabTo(game, child<QPushButton>(bienvenida, "entendidoButton")));
         press(game, Qt::Key_Return);
         QTRY_VERIFY(!bienvenida->isVisible());
