@@ -105,17 +105,16 @@ void orderFocusByLayout(QWidget* root) {
     }
 }
 
-bool moveFocusWithin(QWidget* container, bool next) {
+void moveFocusWithin(QWidget* container, bool next) {
     const QList<QWidget*> chain = focusableWithin(container);
     if (chain.isEmpty()) {
-        return false;
+        return;
     }
     const qsizetype count = chain.size();
     const qsizetype current = chain.indexOf(QApplication::focusWidget());
     const qsizetype target =
         current < 0 ? (next ? 0 : count - 1) : (current + (next ? 1 : count - 1)) % count;
     chain[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    return true;
 }
 
 void focusFirstWithin(QWidget* container) {

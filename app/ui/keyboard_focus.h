@@ -19,9 +19,9 @@ void installKeyboardActivation(QApplication& application);
 // Screens call it after rebuilding a part of the page: new widgets join the end of the order.
 void orderFocusByLayout(QWidget* root);
 
-// Moves the focus to the next (or previous) control inside the container, wrapping around.
-// For layers that keep the focus inside them; returns false when the container has none.
-bool moveFocusWithin(QWidget* container, bool next);
+// Moves the focus to the next (or previous) control inside the container, wrapping around
+// (for layers that keep the focus inside them); nothing when it holds none.
+void moveFocusWithin(QWidget* container, bool next);
 
 // Gives the focus to the first control inside the container, if any.
 void focusFirstWithin(QWidget* container);

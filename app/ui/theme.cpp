@@ -23,7 +23,9 @@ QPushButton* styledButton(const QString& text, const QString& sheet, QWidget* pa
 } // namespace
 
 QString buttonFocusRule() {
-    return QStringLiteral("QPushButton:focus { border: 2px solid %1; }").arg(css(kWhite));
+    // The border shows the focus: no dotted rectangle over the text as well.
+    return QStringLiteral("QPushButton:focus { border: 2px solid %1; outline: none; }")
+        .arg(css(kWhite));
 }
 
 QPalette palette() {
@@ -60,7 +62,7 @@ QPushButton {
     min-height: 20px; padding: 8px 20px; font-weight: bold;
 }
 QPushButton:hover { background-color: #fff176; border-color: #fff176; }
-QPushButton:focus { border-color: %3; }
+QPushButton:focus { border-color: %3; outline: none; }
 QPushButton:disabled { background-color: #424242; border-color: #424242; color: %4; }
 QCheckBox { color: %3; spacing: 8px; }
 QCheckBox::indicator {
