@@ -1,6 +1,7 @@
 #include "app/main/cascalux_app.h"
 
 #include "app/main/home_screen.h"
+#include "app/ui/keyboard_focus.h"
 #include "app/ui/navigation_stack.h"
 #include "app/ui/theme.h"
 
@@ -15,6 +16,7 @@ CascaluxApp::CascaluxApp(QWidget* parent)
     , navigation_(new ui::NavigationStack(this)) {
     setObjectName(QStringLiteral("cascaluxApp"));
     ui::theme::apply(*qApp);
+    ui::installKeyboardActivation(*qApp);
     // Numbers and dates follow English (United States) whatever the system's language; the
     // screens' texts are Spanish literals.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

@@ -30,7 +30,12 @@ QLabel* centredLabel(const QString& text, const QString& style) {
 } // namespace
 
 HomeScreen::HomeScreen(QWidget* parent)
+    : HomeScreen([] { return new nido::NidoScreen(); }, parent) {
+}
+
+HomeScreen::HomeScreen(std::function<QWidget*()> nidoScreen, QWidget* parent)
     : QWidget(parent)
+    , nidoScreen_(std::move(nidoScreen))
     , state_(new HomeScreenState(this))
     , enterButton_(new QPushButton(QStringLiteral("Entrar al juego")))
     , termsCheckBox_(new QCheckBox(QStringLiteral("Acepto los Términos y Condiciones")))
@@ -93,7 +98,7 @@ void HomeScreen::render() {
 
 void HomeScreen::enterGame() {
     if (ui::NavigationStack* stack = ui::NavigationStack::of(this)) {
-        stack->push(new nido::NidoScreen());
+        stack->push(nidoScreen_());
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -15,13 +16,17 @@ class HomeScreen : public QWidget {
     Q_OBJECT
 
 public:
+    // Opens the app's nest screen.
     explicit HomeScreen(QWidget* parent = nullptr);
+    // Opens the nest screen that nidoScreen makes.
+    HomeScreen(std::function<QWidget*()> nidoScreen, QWidget* parent);
 
 private:
     void render();
     void enterGame();
     void showTerms();
 
+    std::function<QWidget*()> nidoScreen_;
     HomeScreenState* state_;
     QPushButton* enterButton_;
     QCheckBox* termsCheckBox_;

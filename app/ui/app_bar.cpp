@@ -1,5 +1,6 @@
 #include "app/ui/app_bar.h"
 
+#include "app/ui/accessibility.h"
 #include "app/ui/fitted_label.h"
 #include "app/ui/navigation_stack.h"
 #include "app/ui/theme.h"
@@ -26,6 +27,7 @@ AppBar::AppBar(const QString& title, QWidget* parent)
     setObjectName(QStringLiteral("appBar"));
     back_->setObjectName(QStringLiteral("back"));
     back_->setToolTip(QStringLiteral("Atrás"));
+    setAccessibleText(back_, QStringLiteral("Atrás"));
     back_->setFixedWidth(kBackWidth);
     back_->setStyleSheet(back_->styleSheet() + QStringLiteral("QPushButton { font-size: 18pt; }"));
     connect(back_, &QPushButton::clicked, this, [this] {

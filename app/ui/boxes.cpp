@@ -1,5 +1,6 @@
 #include "app/ui/boxes.h"
 
+#include "app/ui/accessibility.h"
 #include "app/ui/box.h"
 #include "app/ui/clipboard.h"
 
@@ -105,6 +106,8 @@ QPushButton* iconButton(const QString& symbol, const QString& tooltip, const QSt
                         QRgb colour) {
     QPushButton* button = theme::textButton(symbol, colour);
     button->setToolTip(tooltip);
+    // The symbol says nothing to a screen reader: it reads the tooltip's words.
+    setAccessibleText(button, tooltip);
     button->setObjectName(objectName);
     return button;
 }

@@ -1,7 +1,11 @@
 #include "app/ui/dialog.h"
 
+#include "app/ui/accessibility.h"
+#include "app/ui/keyboard_focus.h"
 #include "app/ui/notice_overlay.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -63,7 +67,14 @@ Dialog::Dialog(const QWidget* anyWidgetInWindow)
 
 void Dialog::setTitle(const QString& title) {
     title_->setText(title);
+    setSpokenTitle(title);
     title_->setVisible(!title.isEmpty());
+}
+
+void Dialog::setSpokenTitle(const QString& title) {
+    // The scrolling content takes the keyboard (its arrows scroll it): it goes by the title too.
+    setAccessibleText(this, title);
+    setAccessibleText(scroll_, title);
 }
 
 void Dialog::setTitleColor(QRgb colour) {
@@ -118,12 +129,15 @@ QPushButton* Dialog::button(const QString& text) const {
 }
 
 void Dialog::present() {
+    if (QWidget* focused = QApplication::focusWidget(); focused && !isAncestorOf(focused)) {
+        returnFocus_ = focused;
+    }
     show();
     raise();
     place(); // once shown, so the measures use the polished fonts
     NoticeOverlay::raiseAbove(this);
-    if (actions_->count() > 1) {
-        actions_->itemAt(actions_->count() - 1)->widget()->setFocus();
+    if (QAbstractButton* action = lastAction()) {
+        action->setFocus();
     } else {
         setFocus();
     }
@@ -140,6 +154,10 @@ void Dialog::done(int result) {
     }
     finished_ = true;
     hide();
+    // The keyboard goes back where it was before the dialog, when that control is still there.
+    if (returnFocus_ && returnFocus_->isVisible() && returnFocus_->isEnabled()) {
+        returnFocus_->setFocus(Qt::OtherFocusReason);
+    }
     emit finished(result);
     deleteLater();
 }
@@ -170,31 +188,45 @@ void Dialog::mousePressEvent(QMouseEvent* event) {
 }
 
 void Dialog::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
+    switch (event->key()) {
+    case Qt::Key_Escape:
         dismiss();
         event->accept();
         return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        confirm();
+        event->accept();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
     }
-    QWidget::keyPressEvent(event);
 }
 
 bool Dialog::focusNextPrevChild(bool next) {
-    QList<QWidget*> chain;
-    for (QWidget* widget : panel_->findChildren<QWidget*>()) {
-        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(this) &&
-            widget->isEnabled()) {
-            chain << widget;
+    moveFocusWithin(panel_, next);
+    return true;
+}
+
+void Dialog::confirm() {
+    // The focused button when there is one, else the last action: the one that goes on.
+    auto* button = qobject_cast<QAbstractButton*>(focusWidget());
+    if (!button || !panel_->isAncestorOf(button)) {
+        button = lastAction();
+    }
+    if (button && button->isEnabled() && button->isVisibleTo(this)) {
+        button->click();
+    }
+}
+
+QAbstractButton* Dialog::lastAction() const {
+    for (int i = actions_->count() - 1; i >= 0; --i) {
+        auto* button = qobject_cast<QAbstractButton*>(actions_->itemAt(i)->widget());
+        if (button && !button->isHidden()) {
+            return button;
         }
     }
-    if (chain.isEmpty()) {
-        return true;
-    }
-    const qsizetype count = chain.size();
-    const qsizetype current = chain.indexOf(focusWidget());
-    const qsizetype target =
-        current < 0 ? (next ? 0 : count - 1) : (current + (next ? 1 : count - 1)) % count;
-    chain[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    return true;
+    return nullptr;
 }
 
 void Dialog::place() {

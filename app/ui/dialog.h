@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
+class QAbstractButton;
 class QFrame;
 class QHBoxLayout;
 class QLabel;
@@ -19,8 +20,11 @@ namespace cascalux::ui {
 // shows a panel with an optional title, a scrollable content and a row of action buttons. The
 // panel is black unless the screen asks for another background (theme::kBlue). The title is
 // plain text.
-// A click outside the panel or Escape dismisses it (unless it is not dismissable); each
-// opening is a new dialog, deleted once it finishes.
+// A click outside the panel or Escape dismisses it (unless it is not dismissable); Enter presses
+// the focused button, or the last action when the focus is elsewhere (a field). Tab keeps to
+// the panel. The last action has the focus when the dialog opens, and the control that had it
+// before gets it back when the dialog finishes. Each opening is a new dialog, deleted once it
+// finishes.
 //
 // Tests find an open dialog with window->findChild<cascalux::ui::Dialog*>("itsObjectName")
 // and answer it with button("label")->click() or dismiss().
@@ -33,7 +37,10 @@ public:
     // The dialog covers the window that holds the widget.
     explicit Dialog(const QWidget* anyWidgetInWindow);
 
+    // The title, shown and read by screen readers.
     void setTitle(const QString& title);
+    // What a screen reader calls a dialog that shows no title.
+    void setSpokenTitle(const QString& title);
     // The title's colour: yellow unless the screen asks for another.
     void setTitleColor(QRgb colour);
     // The panel's colour, behind the title, the content and the buttons; its alpha is kept.
@@ -77,6 +84,8 @@ protected:
     void place();
 
 private:
+    void confirm();
+    QAbstractButton* lastAction() const;
     void placePanel(int width, int height);
     int contentHeight(int panelWidth) const;
 
@@ -85,6 +94,7 @@ private:
     QLabel* title_;
     QScrollArea* scroll_;
     QHBoxLayout* actions_;
+    QPointer<QWidget> returnFocus_;
     bool dismissable_ = true;
     bool finished_ = false;
 };

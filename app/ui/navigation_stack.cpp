@@ -20,7 +20,10 @@ NavigationStack* NavigationStack::of(const QWidget* widget) {
 
 void NavigationStack::push(QWidget* screen) {
     setCurrentIndex(addWidget(screen));
-    screen->setFocus();
+    // The control the screen chose while it was being built (the first of a notice over it),
+    // else the screen, from which Tab goes to its first control.
+    QWidget* focus = screen->focusWidget();
+    (focus ? focus : screen)->setFocus();
 }
 
 void NavigationStack::pop() {

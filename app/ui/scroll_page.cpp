@@ -1,5 +1,6 @@
 #include "app/ui/scroll_page.h"
 
+#include "app/ui/accessibility.h"
 #include "app/ui/content_column.h"
 
 #include <QHBoxLayout>
@@ -11,6 +12,8 @@ ScrollPage::ScrollPage(QWidget* parent)
     , column_(new ContentColumn)
     , centring_(nullptr) {
     setObjectName(QStringLiteral("scrollPage"));
+    // It takes the keyboard so the arrows and page keys scroll it; this is what it is called.
+    setAccessibleText(this, QStringLiteral("Contenido"));
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -15,12 +15,18 @@ QString css(QRgb colour) {
 
 QPushButton* styledButton(const QString& text, const QString& sheet, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
-    button->setStyleSheet(sheet);
+    button->setStyleSheet(sheet + buttonFocusRule());
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
 
 } // namespace
+
+QString buttonFocusRule() {
+    // The border shows the focus: no dotted rectangle over the text as well.
+    return QStringLiteral("QPushButton:focus { border: 2px solid %1; outline: none; }")
+        .arg(css(kWhite));
+}
 
 QPalette palette() {
     QPalette result;
@@ -56,15 +62,18 @@ QPushButton {
     min-height: 20px; padding: 8px 20px; font-weight: bold;
 }
 QPushButton:hover { background-color: #fff176; border-color: #fff176; }
+QPushButton:focus { border-color: %3; outline: none; }
 QPushButton:disabled { background-color: #424242; border-color: #424242; color: %4; }
 QCheckBox { color: %3; spacing: 8px; }
 QCheckBox::indicator {
     width: 16px; height: 16px; border: 2px solid %1; border-radius: 3px; background-color: %2;
 }
 QCheckBox::indicator:checked { background-color: %1; image: url(:/ui/icons/check.png); }
+QCheckBox:focus { background-color: #333333; border-radius: 4px; }
 QLineEdit, QComboBox {
     background-color: %5; color: %3; border: 1px solid %1; border-radius: 4px; padding: 6px;
 }
+QLineEdit:focus, QComboBox:focus { border: 2px solid %3; padding: 5px; }
 QComboBox QAbstractItemView {
     background-color: %5; color: %3; selection-background-color: %1; selection-color: %2;
 }
@@ -124,6 +133,7 @@ QPushButton* outlinedButton(const QString& text, QRgb colour, QWidget* parent) {
                         QStringLiteral("QPushButton { background-color: transparent; color: %1; "
                                        "border: 2px solid %1; }"
                                        "QPushButton:hover { background-color: #222222; }"
+                                       "QPushButton:focus { background-color: #333333; }"
                                        "QPushButton:disabled { color: %2; border-color: %2; }")
                             .arg(css(colour), css(kGrey)),
                         parent);
@@ -140,8 +150,9 @@ QPushButton* filledButton(const QString& text, QRgb colour, QWidget* parent) {
 QPushButton* textButton(const QString& text, QRgb colour, QWidget* parent) {
     return styledButton(text,
                         QStringLiteral("QPushButton { background-color: transparent; color: %1; "
-                                       "border: none; padding: 8px 12px; }"
-                                       "QPushButton:hover { background-color: #222222; }")
+                                       "border: 2px solid transparent; padding: 8px 12px; }"
+                                       "QPushButton:hover, QPushButton:focus "
+                                       "{ background-color: #333333; }")
                             .arg(css(colour)),
                         parent);
 }

@@ -34,6 +34,11 @@ QFont font();
 // Palette, style sheet and font for the whole application.
 void apply(QApplication& application);
 
+// The visible keyboard focus of a button, for a button that sets its own style sheet (a widget's
+// own sheet wins over the application's): a white border, and a grey face on see-through
+// buttons.
+QString buttonFocusRule();
+
 // Colours a label's (or a button's) text.
 void setTextColor(QWidget* widget, QRgb colour);
 // A centred, bold, yellow heading, shown as plain text.

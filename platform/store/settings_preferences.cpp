@@ -25,10 +25,17 @@ void SettingsPreferences::setStringList(const QString& key, const QStringList& v
 }
 
 std::optional<bool> SettingsPreferences::boolValue(const QString& key) const {
-    if (!settings_->contains(key)) {
-        return std::nullopt;
+    const QVariant value = settings_->value(key);
+    if (value.typeId() == QMetaType::Bool) {
+        return value.toBool();
     }
-    return settings_->value(key).toBool();
+    // Files and the registry keep a boolean as its text; any other text was not written by us
+    // and counts as nothing stored.
+    const QString text = value.toString();
+    if (text == QLatin1String("true") || text == QLatin1String("false")) {
+        return text == QLatin1String("true");
+    }
+    return std::nullopt;
 }
 
 void SettingsPreferences::setBool(const QString& key, bool value) {

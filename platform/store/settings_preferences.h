@@ -16,6 +16,7 @@ public:
 
     std::optional<QStringList> stringList(const QString& key) const override;
     void setStringList(const QString& key, const QStringList& value) override;
+    // Only a boolean reads back: any other stored value is nullopt, as nothing stored.
     std::optional<bool> boolValue(const QString& key) const override;
     void setBool(const QString& key, bool value) override;
 

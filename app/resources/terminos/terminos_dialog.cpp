@@ -12,6 +12,7 @@ namespace cascalux::app {
 TerminosDialog::TerminosDialog(const QWidget* anyWidgetInWindow)
     : ui::Dialog(anyWidgetInWindow) {
     setObjectName(QStringLiteral("terminosDialog"));
+    setSpokenTitle(QStringLiteral("TÉRMINOS Y CONDICIONES DE CASCALUX"));
     auto* column = new QWidget;
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 8, 0);

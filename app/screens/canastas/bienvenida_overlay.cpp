@@ -2,6 +2,7 @@
 
 #include "app/screens/canastas/canastas_style.h"
 #include "app/screens/canastas/canastas_texts.h"
+#include "app/ui/accessibility.h"
 #include "app/ui/boxes.h"
 #include "app/ui/theme.h"
 
@@ -43,6 +44,7 @@ BienvenidaOverlay::BienvenidaOverlay(QWidget* parent)
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setWidget(buildContent());
+    ui::setAccessibleText(scroll_, texts::kAvisosTitulo);
     auto* boxLayout = new QVBoxLayout(box_);
     boxLayout->setContentsMargins(kBoxPadding, kBoxPadding, kBoxPadding / 2, kBoxPadding);
     boxLayout->addWidget(scroll_);

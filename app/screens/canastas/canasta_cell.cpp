@@ -2,6 +2,7 @@
 
 #include "app/game/game_constants.h"
 #include "app/screens/canastas/canastas_style.h"
+#include "app/ui/accessibility.h"
 #include "app/ui/theme.h"
 
 #include <QLabel>
@@ -81,6 +82,13 @@ void CanastaCell::setParticipantes(qint64 participantes) {
     participantes_->setText(QString::number(participantes) + QStringLiteral("/10"));
     participantes_->setStyleSheet(labelStyle(look.participantes, 15, true));
     estado_->setText(look.estado);
+    // Its three lines, as the player sees them: "Canasta 4: 3/10" or "Canasta 4: 10/10,
+    // Finalizado".
+    QString name = QStringLiteral("Canasta %1: %2").arg(canasta_).arg(participantes_->text());
+    if (look.estado != QLatin1String("Canasta")) {
+        name += QStringLiteral(", ") + look.estado;
+    }
+    ui::setAccessibleText(this, name);
     update();
 }
 
@@ -96,6 +104,14 @@ void CanastaCell::paintEvent(QPaintEvent* /*event*/) {
     const qreal inset = pen.widthF() / 2;
     painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), kCornerRadius,
                             kCornerRadius);
+    if (hasFocus()) {
+        // The keyboard's place, in white inside the border whose colour tells the players.
+        painter.setPen(QPen(QColor::fromRgba(ui::theme::kWhite), kBorderWidth));
+        painter.setBrush(Qt::NoBrush);
+        const qreal ring = 3 * kBorderWidth;
+        painter.drawRoundedRect(QRectF(rect()).adjusted(ring, ring, -ring, -ring),
+                                kCornerRadius - ring, kCornerRadius - ring);
+    }
 }
 
 } // namespace cascalux::canastas

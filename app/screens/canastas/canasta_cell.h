@@ -11,7 +11,8 @@ namespace cascalux::canastas {
 // One basket of the grid: a black face with rounded corners and a thin border whose colour
 // tells the players last read (green: none, orange: some, red: ten, "Finalizado"). The number
 // of the basket, the players out of ten and the state's word are its three lines. Clicking it
-// is a tap on the basket, whatever its state.
+// (or Space and Enter while it has the focus, shown by a white ring) is a tap on the basket,
+// whatever its state. A screen reader reads its three lines.
 class CanastaCell : public QAbstractButton {
     Q_OBJECT
 

@@ -1,5 +1,6 @@
 #include "app/screens/canastas/canastas_dependencies.h"
 
+#include "app/screens/incubadora/incubadora.h"
 #include "cascalux/build_settings.h"
 #include "platform/store/keychain_secure_store.h"
 #include "platform/store/settings_preferences.h"
@@ -17,6 +18,9 @@ CanastasDependencies CanastasDependencies::forApp() {
         return QDateTime::currentMSecsSinceEpoch();
     };
     dependencies.contractAddress = build_settings::contractAddress();
+    dependencies.incubadoraScreen = [](const incubadora::IncubadoraArgs& args) {
+        return new incubadora::Incubadora(args);
+    };
     return dependencies;
 }
 

@@ -2,11 +2,13 @@
 
 #include "app/game/chain_client_factory.h"
 #include "app/screens/canastas/canastas_entry_timings.h"
+#include "app/screens/incubadora/incubadora_args.h"
 #include "platform/chain/sleep.h"
 #include "platform/store/preferences.h"
 #include "platform/store/secure_store.h"
 
 #include <QString>
+#include <QWidget>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -28,6 +30,8 @@ struct CanastasDependencies {
     CanastasEntryTimings entryTimings;
     // The pause of the entry's waits.
     chain::Sleep sleep = chain::realSleep;
+    // The incubator an entry opens.
+    std::function<QWidget*(const incubadora::IncubadoraArgs&)> incubadoraScreen;
 
     // The app's secure store, preferences, chain client and build settings.
     static CanastasDependencies forApp();

@@ -3,7 +3,6 @@
 #include "app/screens/canastas/canastas_style.h"
 #include "app/screens/canastas/canastas_texts.h"
 #include "app/screens/canastas/entrada_enviada_dialog.h"
-#include "app/screens/incubadora/incubadora.h"
 #include "app/ui/dialogs.h"
 #include "app/ui/navigation_stack.h"
 #include "app/ui/progress_dialog.h"
@@ -40,8 +39,9 @@ ui::ProgressDialog* noticeDialog(const QWidget* screen, CanastasNotice notice) {
 
 } // namespace
 
-CanastasDialogs::CanastasDialogs(QWidget* screen)
-    : screen_(screen) {
+CanastasDialogs::CanastasDialogs(QWidget* screen, IncubadoraFactory incubadoraScreen)
+    : screen_(screen)
+    , incubadoraScreen_(std::move(incubadoraScreen)) {
 }
 
 void CanastasDialogs::showNotice(CanastasNotice notice) {
@@ -100,7 +100,7 @@ QCoro::Task<bool> CanastasDialogs::confirmarSalida() {
 
 void CanastasDialogs::abrirIncubadora(const incubadora::IncubadoraArgs& args) {
     if (ui::NavigationStack* stack = ui::NavigationStack::of(screen_)) {
-        stack->push(new incubadora::Incubadora(args));
+        stack->push(incubadoraScreen_(args));
     }
 }
 

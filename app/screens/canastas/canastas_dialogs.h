@@ -3,6 +3,7 @@
 #include "app/screens/canastas/canastas_view.h"
 
 #include <QPointer>
+#include <functional>
 
 class QWidget;
 
@@ -17,8 +18,11 @@ namespace cascalux::canastas {
 // coroutine that asked is never resumed.
 class CanastasDialogs {
 public:
-    // The screen (any widget in its window) outlives this object.
-    explicit CanastasDialogs(QWidget* screen);
+    using IncubadoraFactory = std::function<QWidget*(const incubadora::IncubadoraArgs&)>;
+
+    // The screen (any widget in its window) outlives this object; the factory makes the
+    // incubator that abrirIncubadora opens.
+    CanastasDialogs(QWidget* screen, IncubadoraFactory incubadoraScreen);
 
     // Opens the notice, in place of the one on show if any; the player cannot close it.
     void showNotice(CanastasNotice notice);
@@ -38,6 +42,7 @@ public:
 
 private:
     QWidget* screen_;
+    IncubadoraFactory incubadoraScreen_;
     QPointer<ui::ProgressDialog> notice_;
 };
 

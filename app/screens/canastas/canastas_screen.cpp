@@ -10,6 +10,7 @@
 #include "app/ui/boxes.h"
 #include "app/ui/content_column.h"
 #include "app/ui/footer/footer.h"
+#include "app/ui/keyboard_focus.h"
 #include "app/ui/navigation_stack.h"
 #include "app/ui/notices.h"
 #include "app/ui/scroll_page.h"
@@ -41,7 +42,7 @@ CanastasScreen::CanastasScreen(CanastasArgs args, QWidget* parent)
 CanastasScreen::CanastasScreen(CanastasArgs args, CanastasDependencies dependencies,
                                QWidget* parent)
     : QWidget(parent)
-    , dialogs_(this)
+    , dialogs_(this, dependencies.incubadoraScreen)
     , state_(
           std::make_unique<CanastasScreenState>(std::move(args), *this, std::move(dependencies))) {
     setObjectName(QStringLiteral("canastasScreen"));
@@ -56,6 +57,7 @@ CanastasScreen::CanastasScreen(CanastasArgs args, CanastasDependencies dependenc
     layout->addWidget(base_);
 
     bienvenida_ = new BienvenidaOverlay(this);
+    bienvenida_->hide();
     connect(bienvenida_, &BienvenidaOverlay::marcadoClicked, this,
             [this](bool marcado) { state_->setNoMostrarMarcado(marcado); });
     connect(bienvenida_, &BienvenidaOverlay::entendidoClicked, this,
@@ -123,11 +125,9 @@ QWidget* CanastasScreen::buildPage() {
 void CanastasScreen::render() {
     balanceLabel_->setText(game::balanceText(state_->balanceBnb()));
     grid_->render([this](int canasta) { return state_->participantes(canasta); });
-    const bool bienvenida = state_->mostrarMensajeBienvenida();
     bienvenida_->setMarcado(state_->noMostrarMarcado());
-    bienvenida_->setVisible(bienvenida);
     // Nothing beneath the notice takes the keyboard either.
-    base_->setEnabled(!bienvenida);
+    ui::setLayerShown(bienvenida_, base_, state_->mostrarMensajeBienvenida());
 }
 
 void CanastasScreen::showNotice(CanastasNotice notice) {

@@ -1,6 +1,7 @@
 #include "app/screens/canastas/entrada_enviada_dialog.h"
 
 #include "app/game/explorer_urls.h"
+#include "app/ui/accessibility.h"
 #include "app/ui/boxes.h"
 #include "app/ui/explorer_link.h"
 
@@ -32,6 +33,7 @@ EntradaEnviadaDialog::EntradaEnviadaDialog(const QWidget* anyWidgetInWindow,
     hash->setObjectName(QStringLiteral("transactionHash"));
     hash->setReadOnly(true);
     hash->setCursorPosition(0);
+    ui::setAccessibleText(hash, QStringLiteral("Hash de la transacción"));
     row->addWidget(hash, 1);
     row->addWidget(ui::copyButton(transactionHash));
     layout->addLayout(row);

@@ -5,6 +5,8 @@
 #include "app/screens/incubadora/incubadora_state.h"
 #include "app/ui/app_bar.h"
 #include "app/ui/content_column.h"
+#include "app/ui/desktop_notifications.h"
+#include "app/ui/keyboard_focus.h"
 #include "app/ui/lottie_view.h"
 #include "app/ui/navigation_stack.h"
 #include "app/ui/notices.h"
@@ -41,6 +43,8 @@ Incubadora::Incubadora(IncubadoraArgs args, QWidget* parent)
 Incubadora::Incubadora(IncubadoraArgs args, IncubadoraDependencies dependencies, QWidget* parent)
     : QWidget(parent)
     , nidoScreen_(dependencies.nidoScreen)
+    , notifier_(dependencies.notifier)
+    , preferences_(dependencies.preferences)
     , assetsDirectory_(dependencies.assetsDirectory)
     , dialogs_(this)
     , page_(new ui::ScrollPage) {
@@ -76,6 +80,12 @@ void Incubadora::showNotice(const QString& text) {
     ui::showNotice(this, text);
 }
 
+void Incubadora::avisarFinDelSorteo(const QString& titulo, const QString& texto) {
+    if (notifier_ && preferences_) {
+        ui::notifyIfAway(*notifier_, *preferences_, this, titulo, texto);
+    }
+}
+
 bool Incubadora::allowBack() {
     preguntarSalida();
     return false;
@@ -91,6 +101,8 @@ QCoro::Task<> Incubadora::preguntarSalida() {
 }
 
 void Incubadora::render() {
+    // The information button is made anew with its block: the keyboard stays on it.
+    const ui::FocusKeeper keeper(page_);
     QScrollBar* scroll = page_->verticalScrollBar();
     const int position = scroll->value();
     // The animation on show is taken out of the blocks that go, so it plays on without a break.
@@ -119,6 +131,7 @@ void Incubadora::render() {
     }
     scroll->setValue(position);
     overlay_->render();
+    ui::orderFocusByLayout(this);
 }
 
 QWidget* Incubadora::animacion(const QString& assetPath) {

@@ -40,6 +40,7 @@ public:
 
     void volverAlNido() override;
     void showNotice(const QString& text) override;
+    void avisarFinDelSorteo(const QString& titulo, const QString& texto) override;
     // Keeps the screen and asks whether to leave; only "Salir" leaves.
     bool allowBack() override;
 
@@ -50,6 +51,8 @@ private:
     QCoro::Task<> preguntarSalida();
 
     std::function<QWidget*()> nidoScreen_;
+    std::shared_ptr<ui::DesktopNotifier> notifier_;
+    std::shared_ptr<store::Preferences> preferences_;
     QString assetsDirectory_;
     IncubadoraDialogs dialogs_;
     std::unique_ptr<IncubadoraState> state_;

@@ -5,6 +5,7 @@
 #include "app/screens/incubadora/incubadora_card.h"
 #include "app/screens/incubadora/incubadora_state.h"
 #include "app/screens/incubadora/payout_message.h"
+#include "app/ui/accessibility.h"
 #include "app/ui/explorer_link.h"
 #include "app/ui/footer/footer.h"
 #include "app/ui/theme.h"
@@ -169,7 +170,8 @@ QWidget* participantesBlock(const IncubadoraState& state, const IncubadoraBlockA
     informacion->setStyleSheet(
         QStringLiteral("QPushButton { background-color: %1; border-color: %1; color: white; }"
                        "QPushButton:hover { background-color: #1E88E5; border-color: #1E88E5; }")
-            .arg(css(kBlueButton)));
+            .arg(css(kBlueButton)) +
+        ui::theme::buttonFocusRule());
     QObject::connect(informacion, &QPushButton::clicked, informacion, actions.mostrarInformacion);
 
     QList<QWidget*> parts{row, fixedCentre(informacion)};
@@ -270,6 +272,7 @@ QWidget* buildMiHuevo(const IncubadoraState& state) {
         label(QString::number(state.miNumero()), kBlue, 40, true, QStringLiteral("miNumero"));
     numero->setStyleSheet(numero->styleSheet() + QStringLiteral("font-weight: 900;"));
     card->contentLayout()->addWidget(numero);
+    ui::setAccessibleText(card, QStringLiteral("🎯 TU NÚMERO: ") + numero->text());
     return block(QStringLiteral("miHuevo"),
                  {label(QStringLiteral("🎯 TU NÚMERO"), kBlue, 14, true), card});
 }
@@ -283,6 +286,9 @@ QWidget* buildGanadorDestacado(const IncubadoraState& state) {
                                            QStringLiteral("direccionGanador")));
     card->contentLayout()->addWidget(label(QStringLiteral("¡FELICIDADES!"), kBrightGreen, 12, true,
                                            QStringLiteral("felicidades")));
+    ui::setAccessibleText(card, QStringLiteral("🏆 GANADOR: %1, %2. ¡FELICIDADES!")
+                                    .arg(numberText(state.numeroGanador()),
+                                         game::shortText(state.direccionGanador())));
     QList<QWidget*> parts{label(QStringLiteral("🏆 GANADOR"), ui::theme::kYellow, 15, true), card};
     if (const auto page = game::ExplorerUrls::ofBuild().address(state.direccionGanador())) {
         parts.append(new ui::ExplorerLink(*page));

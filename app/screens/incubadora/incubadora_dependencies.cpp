@@ -10,6 +10,7 @@ IncubadoraDependencies IncubadoraDependencies::forApp() {
     IncubadoraDependencies dependencies;
     dependencies.chainFactory = game::appChainClientFactory();
     dependencies.preferences = std::make_shared<store::SettingsPreferences>();
+    dependencies.notifier = ui::appDesktopNotifier();
     dependencies.nidoScreen = [] {
         return new nido::NidoScreen();
     };

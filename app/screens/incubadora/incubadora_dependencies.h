@@ -2,6 +2,7 @@
 
 #include "app/game/chain_client_factory.h"
 #include "app/screens/incubadora/incubadora_timings.h"
+#include "app/ui/desktop_notifier.h"
 #include "platform/chain/sleep.h"
 #include "platform/store/preferences.h"
 
@@ -17,7 +18,10 @@ namespace cascalux::incubadora {
 struct IncubadoraDependencies {
     // Builds the screen's own chain client on the endpoint URL it was opened with.
     game::ChainClientFactory chainFactory;
+    // Also holds whether the player wants desktop notifications.
     std::shared_ptr<store::Preferences> preferences;
+    // Tells the player on the desktop that the draw ended while they looked elsewhere.
+    std::shared_ptr<ui::DesktopNotifier> notifier;
     // The nest screen that replaces every screen when the incubator is left.
     std::function<QWidget*()> nidoScreen;
     IncubadoraTimings timings;

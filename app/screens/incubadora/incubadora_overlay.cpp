@@ -1,6 +1,8 @@
 #include "app/screens/incubadora/incubadora_overlay.h"
 
 #include "app/screens/incubadora/incubadora_state.h"
+#include "app/ui/accessibility.h"
+#include "app/ui/keyboard_focus.h"
 #include "app/ui/theme.h"
 
 #include <QCheckBox>
@@ -20,6 +22,7 @@ namespace {
 constexpr QRgb kDim = 0xB0000000;
 constexpr int kMargin = 16;
 constexpr int kPadding = 14;
+const QString kTitulo = QStringLiteral("⚠️ ¡Ya estás participando!");
 
 } // namespace
 
@@ -41,8 +44,10 @@ IncubadoraOverlay::IncubadoraOverlay(QWidget* covered, IncubadoraState& state)
                                           "QScrollArea > QWidget > QWidget "
                                           "{ background: transparent; }"));
     scroll_->setWidget(buildContent());
+    ui::setAccessibleText(scroll_, kTitulo);
     covered_->installEventFilter(this);
     setGeometry(covered_->geometry());
+    hide();
     render();
 }
 
@@ -52,8 +57,7 @@ QWidget* IncubadoraOverlay::buildContent() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
 
-    QLabel* title =
-        ui::theme::text(QStringLiteral("⚠️ ¡Ya estás participando!"), ui::theme::kYellow);
+    QLabel* title = ui::theme::text(kTitulo, ui::theme::kYellow);
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(title->styleSheet() +
                          QStringLiteral("font-weight: bold; font-size: 14pt;"));
@@ -83,10 +87,7 @@ QWidget* IncubadoraOverlay::buildContent() {
 void IncubadoraOverlay::render() {
     const QSignalBlocker blocker(noMostrar_);
     noMostrar_->setChecked(state_.noMostrarMarcado());
-    setVisible(state_.mostrarMensaje());
-    if (isVisible()) {
-        raise();
-    }
+    ui::setLayerShown(this, covered_, state_.mostrarMensaje());
 }
 
 bool IncubadoraOverlay::eventFilter(QObject* watched, QEvent* event) {

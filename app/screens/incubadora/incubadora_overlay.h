@@ -12,7 +12,8 @@ class IncubadoraState;
 
 // "¡Ya estás participando!": over the widget it covers (the incubator's list), a dimmed layer
 // with a centred black box, 80 % of the window's width and scrollable, holding the notice, the
-// "No volver a mostrar" box and "Entendido". Shown while the state's mostrarMensaje is true.
+// "No volver a mostrar" box and "Entendido". Shown while the state's mostrarMensaje is true;
+// meanwhile the list below takes no keyboard and the overlay has the focus.
 class IncubadoraOverlay : public QWidget {
     Q_OBJECT
 

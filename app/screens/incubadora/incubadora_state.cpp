@@ -3,7 +3,9 @@
 #include "app/game/diagnostic.h"
 #include "app/game/draw_record.h"
 #include "app/game/game_constants.h"
+#include "app/game/short_text.h"
 #include "app/screens/incubadora/call_with_retry.h"
+#include "app/screens/incubadora/payout_message.h"
 #include "platform/chain/chain_error.h"
 
 #include <utility>
@@ -414,6 +416,10 @@ void IncubadoraState::mostrarGanadorYLimpiar() {
     // The player sees the winner now: nothing is left to follow.
     olvidarSorteoEnCurso();
     mostrarGanador_ = true;
+    view_.avisarFinDelSorteo(
+        QStringLiteral("🏆 GANADOR"),
+        QStringLiteral("El ganador fue el Nº %1\n%2")
+            .arg(QString::fromStdString(numeroGanador_.str()), game::shortText(direccionGanador_)));
     faseEnviandoHuevos_ = false;
     faseAbriendoHuevo_ = false;
     tiempoRestante_ = seconds(0);
@@ -475,6 +481,9 @@ QCoro::Task<> IncubadoraState::consultarPagosDelSorteo(QString ganador, quint64 
             segundosSalida_ = kSegundosSalidaConMensaje;
         }
         rebuild();
+        if (const std::optional<PayoutMessage> message = payoutMessage(pagos_)) {
+            view_.avisarFinDelSorteo(message->title, message->text);
+        }
     } catch (...) {
         if (alive) {
             diagnostic(QStringLiteral("No se pudieron consultar los pagos del sorteo: ") +

@@ -1,6 +1,7 @@
 #include "app/screens/nido/ingresar_hash_dialog.h"
 
 #include "app/game/payment_hashes.h"
+#include "app/ui/accessibility.h"
 #include "app/ui/notices.h"
 
 #include <QLineEdit>
@@ -23,6 +24,8 @@ IngresarHashDialog::IngresarHashDialog(const QWidget* anyWidgetInWindow, const Q
     setTitle(QStringLiteral("Ingresar Hash"));
     field_->setObjectName(QStringLiteral("hashField"));
     field_->setPlaceholderText(QStringLiteral("Pega tu Hash aquí..."));
+    ui::setAccessibleText(field_, QStringLiteral("Ingresar Hash"),
+                          QStringLiteral("Pega tu Hash aquí..."));
     setContent(field_);
     addAction(QStringLiteral("Cancelar"), kCancelar, ui::theme::kRed);
     QPushButton* enter = ui::theme::textButton(QStringLiteral("Entrar"), ui::theme::kGreen);

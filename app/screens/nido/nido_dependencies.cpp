@@ -1,6 +1,7 @@
 #include "app/screens/nido/nido_dependencies.h"
 
 #include "app/assets/app_assets.h"
+#include "app/screens/canastas/canastas_screen.h"
 #include "cascalux/build_settings.h"
 #include "platform/store/keychain_secure_store.h"
 #include "platform/store/settings_preferences.h"
@@ -22,6 +23,9 @@ NidoDependencies NidoDependencies::forApp() {
     };
     dependencies.clockMs = [] {
         return QDateTime::currentMSecsSinceEpoch();
+    };
+    dependencies.canastasScreen = [](const canastas::CanastasArgs& args) {
+        return new canastas::CanastasScreen(args);
     };
     return dependencies;
 }

@@ -2,6 +2,7 @@
 
 #include "app/game/chain_client_factory.h"
 #include "app/game/payment_settlement.h"
+#include "app/screens/canastas/canastas_args.h"
 #include "app/screens/nido/bnb_withdrawal.h"
 #include "app/screens/nido/entry_payment.h"
 #include "app/screens/nido/hash_recovery.h"
@@ -11,6 +12,7 @@
 #include "platform/store/secure_store.h"
 
 #include <QStringList>
+#include <QWidget>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -41,6 +43,8 @@ struct NidoDependencies {
     WithdrawalTimings withdrawalTimings;
     // The pause of every flow's waits.
     chain::Sleep sleep = chain::realSleep;
+    // The basket screen the nest opens with a payment hash.
+    std::function<QWidget*(const canastas::CanastasArgs&)> canastasScreen;
 
     // The real stores, chain client, asset and clock of the app, with its build settings.
     static NidoDependencies forApp();

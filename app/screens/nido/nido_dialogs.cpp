@@ -1,6 +1,5 @@
 #include "app/screens/nido/nido_dialogs.h"
 
-#include "app/screens/canastas/canastas_screen.h"
 #include "app/screens/incubadora/incubadora.h"
 #include "app/screens/nido/confirmar_pago_dialog.h"
 #include "app/screens/nido/confirmar_retiro.h"
@@ -50,8 +49,9 @@ ui::ProgressDialog* progressDialog(const QWidget* screen, NidoProgress progress)
 
 } // namespace
 
-NidoDialogs::NidoDialogs(QWidget* screen)
-    : screen_(screen) {
+NidoDialogs::NidoDialogs(QWidget* screen, CanastasScreenFactory canastasScreen)
+    : screen_(screen)
+    , canastasScreen_(std::move(canastasScreen)) {
 }
 
 void NidoDialogs::showProgress(NidoProgress progress) {
@@ -98,7 +98,7 @@ void NidoDialogs::copyToClipboard(const QString& text) {
 
 void NidoDialogs::abrirCanastas(const canastas::CanastasArgs& args) {
     if (ui::NavigationStack* stack = ui::NavigationStack::of(screen_)) {
-        stack->push(new canastas::CanastasScreen(args));
+        stack->push(canastasScreen_(args));
     }
 }
 

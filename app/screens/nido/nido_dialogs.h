@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -22,8 +23,11 @@ namespace cascalux::nido {
 // coroutine that asked is never resumed.
 class NidoDialogs {
 public:
-    // The screen (any widget in its window) outlives this object.
-    explicit NidoDialogs(QWidget* screen);
+    using CanastasScreenFactory = std::function<QWidget*(const canastas::CanastasArgs&)>;
+
+    // The screen (any widget in its window) outlives this object; the factory makes the basket
+    // screen that abrirCanastas opens.
+    NidoDialogs(QWidget* screen, CanastasScreenFactory canastasScreen);
 
     // Opens the progress dialog, in place of the one on show if any.
     void showProgress(NidoProgress progress);
@@ -61,6 +65,7 @@ public:
 
 private:
     QWidget* screen_;
+    CanastasScreenFactory canastasScreen_;
     QPointer<ui::ProgressDialog> progress_;
 };
 

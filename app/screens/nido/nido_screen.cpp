@@ -17,14 +17,17 @@
 #include "app/ui/dialogs.h"
 #include "app/ui/explorer_link.h"
 #include "app/ui/footer/footer.h"
+#include "app/ui/keyboard_focus.h"
 #include "app/ui/notices.h"
 #include "app/ui/scroll_page.h"
 #include "app/ui/theme.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -61,7 +64,7 @@ NidoScreen::NidoScreen(QWidget* parent)
 
 NidoScreen::NidoScreen(NidoDependencies dependencies, QWidget* parent)
     : QWidget(parent)
-    , dialogs_(this)
+    , dialogs_(this, dependencies.canastasScreen)
     , state_(std::make_unique<NidoScreenState>(*this, std::move(dependencies)))
     , appBar_(new ui::AppBar(texts::kTitle, this))
     , appBarBlock_(new QWidget)
@@ -207,6 +210,10 @@ void NidoScreen::render() {
         button->setEnabled(state_->hasWallet());
     }
     buscarHashesButton_->setEnabled(state_->hasWallet() && !state_->buscandoHashes());
+    {
+        const QSignalBlocker blocker(notificacionesCheck_);
+        notificacionesCheck_->setChecked(state_->notificacionesEscritorio());
+    }
     // The wallet block lies below the first screenful: it is built on the next turn of the event
     // loop, so that opening the screen does not wait for it.
     if (!walletPending_) {
@@ -292,6 +299,8 @@ void NidoScreen::renderSection(Section& section, const QStringList& shown,
     }
     section.layout->addWidget(section.content);
     section.content->show();
+    // The new content joined the end of the Tab order: back to its place on the page.
+    ui::orderFocusByLayout(this);
 }
 
 void NidoScreen::renderAppBar() {
@@ -332,6 +341,10 @@ QWidget* NidoScreen::buildBody() {
     connect(rules, &QPushButton::clicked, this,
             [this] { (new app::ReglasJuegoDialog(this))->present(); });
     layout->addWidget(rules);
+    notificacionesCheck_ = sections::notificacionesOption();
+    connect(notificacionesCheck_, &QCheckBox::toggled, this,
+            [this](bool activas) { state_->setNotificacionesEscritorio(activas); });
+    layout->addWidget(notificacionesCheck_);
 
     rpcSection_.layout = new QVBoxLayout;
     rpcSection_.layout->setContentsMargins(0, 0, 0, 0);

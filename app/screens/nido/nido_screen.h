@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -87,6 +88,7 @@ private:
     QPushButton* restaurarButton_ = nullptr;
     std::array<QPushButton*, 3> nidoButtons_{};
     QPushButton* buscarHashesButton_ = nullptr;
+    QCheckBox* notificacionesCheck_ = nullptr;
     Section walletSection_;
     bool walletPending_ = false;
     Section rpcSection_;

@@ -4,6 +4,7 @@
 #include "app/game/game_constants.h"
 #include "app/game/game_contract.h"
 #include "app/screens/nido/draws_on_chain.h"
+#include "app/ui/desktop_notifications.h"
 
 #include <QRegularExpression>
 #include <stdexcept>
@@ -61,6 +62,15 @@ void NidoScreenState::start() {
     loadRpcList();
     settlement_.start();
     cargarSorteosEnCurso();
+}
+
+bool NidoScreenState::notificacionesEscritorio() const {
+    return ui::notificacionesEscritorioActivas(*dependencies_.preferences);
+}
+
+void NidoScreenState::setNotificacionesEscritorio(bool activas) {
+    ui::setNotificacionesEscritorioActivas(*dependencies_.preferences, activas);
+    emit changed();
 }
 
 void NidoScreenState::toggleShowMnemonic() {

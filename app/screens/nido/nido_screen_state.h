@@ -65,6 +65,10 @@ public:
     void toggleShowMnemonic();
     void toggleShowPrivateKey();
 
+    // Desktop notifications when a draw the player follows ends: on unless turned off.
+    bool notificacionesEscritorio() const;
+    void setNotificacionesEscritorio(bool activas);
+
     // The draws left without their winner shown, of this build's contract.
     const QList<game::DrawInProgress>& sorteosEnCurso() const { return sorteosEnCurso_; }
     // Reads them again from the preferences store (after an entry was settled, say).

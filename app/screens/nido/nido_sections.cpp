@@ -2,12 +2,14 @@
 
 #include "app/game/explorer_urls.h"
 #include "app/screens/nido/nido_texts.h"
+#include "app/ui/accessibility.h"
 #include "app/ui/box.h"
 #include "app/ui/boxes.h"
 #include "app/ui/explorer_link.h"
 #include "app/ui/qr_code_view.h"
 #include "app/ui/theme.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -28,6 +30,14 @@ QWidget* depositSection(const QString& address) {
     layout->addLayout(row);
     ui::addExplorerLink(layout, game::ExplorerUrls::ofBuild().address(address));
     return box;
+}
+
+QCheckBox* notificacionesOption() {
+    auto* check = new QCheckBox(texts::kNotificaciones);
+    check->setObjectName(QStringLiteral("notificacionesCheck"));
+    check->setCursor(Qt::PointingHandCursor);
+    ui::setAccessibleText(check, texts::kNotificaciones, texts::kNotificacionesDescripcion);
+    return check;
 }
 
 QWidget* withdrawalSection() {

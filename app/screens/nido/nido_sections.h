@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QCheckBox;
 class QWidget;
 
 // The sections of the nest screen's wallet block that only this screen shows.
@@ -13,6 +14,10 @@ inline const QString kMissing = QStringLiteral("--");
 // "Depositar" with the address's QR code, the address under it with its copy button, and its
 // explorer link.
 QWidget* depositSection(const QString& address);
+
+// The tick box of the desktop notifications when a followed draw ends (named
+// "notificacionesCheck"); the screen sets its state and handles its changes.
+QCheckBox* notificacionesOption();
 
 // "Cómo Retirar" with its fixed guidance and the red "ADVERTENCIA".
 QWidget* withdrawalSection();

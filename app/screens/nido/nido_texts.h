@@ -20,6 +20,13 @@ inline const QString kAdvertenciaPersonal =
 inline const QString kGenerar = QStringLiteral("Generar Billetera Blockchain");
 inline const QString kRestaurar = QStringLiteral("🔑 Restaurar con mis 12 palabras");
 
+// The desktop notification choice.
+inline const QString kNotificaciones =
+    QStringLiteral("🔔 Avisarme en el escritorio cuando termine mi sorteo");
+inline const QString kNotificacionesDescripcion = QStringLiteral(
+    "Si la ventana no está activa cuando se conoce el ganador o un reembolso, el sistema te "
+    "muestra una notificación.");
+
 // Offered right after a restore.
 inline const QString kRestauradaTitulo = QStringLiteral("✅ Billetera restaurada");
 inline const QString kBuscarTrasRestaurar = QStringLiteral(

@@ -3,6 +3,7 @@
 #include "app/screens/nido/agregar_rpc_dialog.h"
 #include "app/screens/nido/nido_screen_state.h"
 #include "app/screens/nido/nido_texts.h"
+#include "app/ui/accessibility.h"
 #include "app/ui/box.h"
 #include "app/ui/boxes.h"
 #include "app/ui/choice_box.h"
@@ -55,6 +56,7 @@ QWidget* RpcSettingsPanel::chooser() {
     layout->addWidget(ui::fixedText(QStringLiteral("Elegir RPC"), ui::theme::kYellow));
     auto* combo = new ui::ChoiceBox;
     combo->setObjectName(QStringLiteral("elegirRpc"));
+    ui::setAccessibleText(combo, QStringLiteral("Elegir RPC"));
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(10);
     combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -1,5 +1,6 @@
 #include "app/screens/nido/sorteo_en_curso_card.h"
 
+#include "app/ui/accessibility.h"
 #include "app/ui/boxes.h"
 #include "app/ui/dialogs.h"
 #include "app/ui/theme.h"
@@ -20,6 +21,7 @@ SorteoEnCursoCard::SorteoEnCursoCard(const game::DrawInProgress& sorteo,
     auto* layout = new QVBoxLayout(this);
     QLabel* label = ui::theme::text(texto(sorteo), ui::theme::kYellow);
     label->setObjectName(QStringLiteral("sorteoEnCursoTexto"));
+    ui::setAccessibleText(this, label->text());
     label->setAlignment(Qt::AlignCenter);
     label->setStyleSheet(label->styleSheet() + QStringLiteral("font-weight: bold;"));
     layout->addWidget(label);

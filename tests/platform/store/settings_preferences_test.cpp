@@ -1,9 +1,12 @@
 #include "platform/store/settings_preferences.h"
 
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using cascalux::store::SettingsPreferences;
+
+Q_DECLARE_METATYPE(std::optional<bool>)
 
 class SettingsPreferencesTest : public QObject {
     Q_OBJECT
@@ -41,6 +44,25 @@ private slots:
         SettingsPreferences(path()).setBool(QStringLiteral("noMostrar"), false);
         QCOMPARE(SettingsPreferences(path()).boolValue(QStringLiteral("noMostrar")),
                  std::optional<bool>(false));
+    }
+
+    // A value edited by hand in the file (or the registry) is not taken for a choice.
+    void aBooleanEditedToAnotherValueReadsAsNothing_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<std::optional<bool>>("read");
+        QTest::newRow("true") << QStringLiteral("true") << std::optional<bool>(true);
+        QTest::newRow("false") << QStringLiteral("false") << std::optional<bool>(false);
+        QTest::newRow("yes") << QStringLiteral("yes") << std::optional<bool>();
+        QTest::newRow("1") << QStringLiteral("1") << std::optional<bool>();
+        QTest::newRow("upper case") << QStringLiteral("TRUE") << std::optional<bool>();
+        QTest::newRow("empty") << QString() << std::optional<bool>();
+    }
+
+    void aBooleanEditedToAnotherValueReadsAsNothing() {
+        QFETCH(QString, stored);
+        QFETCH(std::optional<bool>, read);
+        QSettings(path(), QSettings::IniFormat).setValue(QStringLiteral("flag"), stored);
+        QCOMPARE(SettingsPreferences(path()).boolValue(QStringLiteral("flag")), read);
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/assets/app_assets.h"
 #include "app/screens/canastas/canastas_screen_state.h"
+#include "app/screens/incubadora/incubadora.h"
 #include "cascalux/build_settings.h"
 #include "fake_canastas_view.h"
 #include "node_front.h"
@@ -73,6 +74,10 @@ struct EntryHarness {
             return qint64(1765000000000);
         };
         dependencies.contractAddress = build_settings::contractAddress();
+        // The entry opens the app's incubator.
+        dependencies.incubadoraScreen = [](const incubadora::IncubadoraArgs& args) {
+            return new incubadora::Incubadora(args);
+        };
         dependencies.balanceRefreshPeriod = std::chrono::hours(1);
         dependencies.entryTimings = fastEntryTimings();
         dependencies.sleep = [pauses = pauses,

@@ -4,6 +4,7 @@
 #include "app/game/wallet_record.h"
 #include "app/screens/canastas/canastas_screen.h"
 #include "app/screens/canastas/canastas_screen_state.h"
+#include "app/screens/incubadora/incubadora.h"
 #include "app/screens/nido/slow_secure_store.h"
 #include "app/ui/dialog.h"
 #include "app/ui/navigation_stack.h"
@@ -37,6 +38,9 @@ struct CanastasScreenHarness {
             return qint64(1765000000000);
         };
         dependencies.contractAddress = kContract;
+        dependencies.incubadoraScreen = [](const incubadora::IncubadoraArgs& args) {
+            return new incubadora::Incubadora(args);
+        };
         args.rpcUrl = kRpcUrl;
         args.contractAddress = kContract;
         args.abiJson = app::readAppAsset(QStringLiteral("assets/contract_abi.json"));

@@ -38,8 +38,13 @@ class FakeIncubadoraView : public IncubadoraView {
 public:
     void volverAlNido() override { ++salidas; }
     void showNotice(const QString& text) override { notices.append(text); }
+    void avisarFinDelSorteo(const QString& titulo, const QString& texto) override {
+        avisos.append(titulo + QLatin1Char('\n') + texto);
+    }
     int salidas = 0;
     QStringList notices;
+    // Each end of the draw told: its title, a line break and its text.
+    QStringList avisos;
 };
 
 // What the view shows after one changed().

@@ -49,7 +49,9 @@ struct NestWindow {
     ShownAppWindow window;
     ui::NavigationStack* stack = new ui::NavigationStack;
     QWidget* screen = new QWidget;
-    NidoDialogs dialogs{screen};
+    NidoDialogs dialogs{screen, [](const canastas::CanastasArgs& args) {
+                            return new canastas::CanastasScreen(args);
+                        }};
 };
 
 // The answer of a dialog call as a text ("" while none came): the options' names, "true" or

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/assets/app_assets.h"
+#include "app/screens/canastas/canastas_screen.h"
 #include "app/screens/nido/nido_screen_state.h"
 #include "fake_nido_view.h"
 #include "fake_node.h"
@@ -41,6 +42,10 @@ struct NidoHarness {
         };
         dependencies.contractAddress = QStringLiteral("0xe7f1725e7734ce288f8367e1bb143e90bb3f0512");
         dependencies.builtInRpcEndpoints = kBuiltIn;
+        // A hash in hand opens the app's basket screen.
+        dependencies.canastasScreen = [](const canastas::CanastasArgs& args) {
+            return new canastas::CanastasScreen(args);
+        };
     }
 
     NidoScreenState& make() {
