@@ -37,6 +37,20 @@ struct PendingEntry {
     friend bool operator==(const PendingEntry&, const PendingEntry&) = default;
 };
 
+// A basket entry the chain confirmed, with the player's number: kept for ever, for the player's
+// history.
+struct EnteredBasket {
+    int nido = 0;
+    int canasta = 0;
+    qint64 numero = 0;
+    quint64 bloque = 0;
+    QString transactionHash;
+    QString contract;
+    qint64 timeMs = 0;
+
+    friend bool operator==(const EnteredBasket&, const EnteredBasket&) = default;
+};
+
 // A stored text that left a nest's list: spent on a node's word, or not a payment hash at all.
 // Kept for ever; the recovery search puts a hash back when the contract says it is unspent.
 struct ArchivedHash {
@@ -69,6 +83,7 @@ public:
     static inline const QString kArchiveKey = QStringLiteral("paymentHashesArchive");
     static inline const QString kPendingPaymentsKey = QStringLiteral("pendingPayments");
     static inline const QString kPendingEntriesKey = QStringLiteral("pendingEntries");
+    static inline const QString kEnteredBasketsKey = QStringLiteral("enteredBaskets");
     // Where hash lists that could not be read are kept, one a line.
     static inline const QString kUnreadableHashesKey = QStringLiteral("paymentHashesUnreadable");
 
@@ -105,6 +120,10 @@ public:
     QCoro::Task<> recordEntry(PendingEntry entry);
     QCoro::Task<> dropEntry(QString transactionHash);
     QCoro::Task<QList<PendingEntry>> pendingEntries() const;
+    // A confirmed entry leaves the journal for the kept list of entries (once per transaction).
+    QCoro::Task<> keepEntry(EnteredBasket entry);
+    // The kept entries, oldest first.
+    QCoro::Task<QList<EnteredBasket>> enteredBaskets() const;
 
     qint64 now() const { return clockMs_(); }
 

@@ -164,6 +164,11 @@ void NidoScreen::abrirIncubadora(const incubadora::IncubadoraArgs& args) {
     dialogs_.abrirIncubadora(args);
 }
 
+void NidoScreen::abrirHistorial(const historial::HistorialArgs& args,
+                                const historial::HistorialDependencies& dependencies) {
+    dialogs_.abrirHistorial(args, dependencies);
+}
+
 QCoro::Task<> NidoScreen::seguirBusquedaHashes(HashRecovery& recovery) {
     return dialogs_.seguirBusquedaHashes(recovery);
 }
@@ -188,6 +193,7 @@ void NidoScreen::render() {
         button->setEnabled(state_->hasWallet());
     }
     buscarHashesButton_->setEnabled(state_->hasWallet() && !state_->buscandoHashes());
+    historialButton_->setEnabled(state_->hasWallet());
     // The wallet block lies below the first screenful: it is built on the next turn of the event
     // loop, so that opening the screen does not wait for it.
     if (!walletPending_) {
@@ -338,6 +344,10 @@ QWidget* NidoScreen::buildBody() {
     connect(buscarHashesButton_, &QPushButton::clicked, this,
             [this] { state_->buscarMisHashes(); });
     layout->addWidget(buscarHashesButton_);
+    historialButton_ =
+        named(ui::theme::outlinedButton(texts::kMiHistorial), QStringLiteral("historialButton"));
+    connect(historialButton_, &QPushButton::clicked, this, [this] { state_->verHistorial(); });
+    layout->addWidget(historialButton_);
     layout->addWidget(new ui::Footer);
     return body;
 }

@@ -340,6 +340,23 @@ QCoro::Task<PaymentResult> NidoScreenState::pagarEntrada(int nido, Wei confirmed
     co_return co_await EntryPayment::pagarEntrada(std::move(request), std::move(context));
 }
 
+void NidoScreenState::verHistorial() {
+    if (!hasWallet_ || !wallet_.publicAddress) {
+        return;
+    }
+    const historial::HistorialDependencies historialDependencies{
+        dependencies_.secureStore,
+        dependencies_.preferences,
+        dependencies_.chainFactory,
+        dependencies_.clockMs,
+        dependencies_.deploymentBlock,
+        {dependencies_.recoveryLimits.maxSpan, dependencies_.recoveryLimits.requestLimit}};
+    view_.abrirHistorial(historial::HistorialArgs{selectedRpcUrl(), contractAddress(),
+                                                  abiJson_.value_or(QString()),
+                                                  *wallet_.publicAddress},
+                         historialDependencies);
+}
+
 canastas::CanastasArgs NidoScreenState::canastasArgs(int nido, const QString& paymentHash) const {
     return canastas::CanastasArgs{selectedRpcUrl(),
                                   contractAddress(),

@@ -125,6 +125,8 @@ public:
     // at a time.
     QCoro::Task<> buscarMisHashes();
     bool buscandoHashes() const { return recovery_ != nullptr; }
+    // "📜 Mi historial": opens the wallet's history on the selected endpoint.
+    void verHistorial();
     // The basket screen's values for the nest and the payment hash, read now.
     canastas::CanastasArgs canastasArgs(int nido, const QString& paymentHash) const;
 
