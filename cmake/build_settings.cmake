@@ -40,6 +40,12 @@ set(CASCALUX_MAX_GAS_PRICE_WEI "50000000000" CACHE STRING
 set(CASCALUX_MAX_FEE_WEI "10000000000000000" CACHE STRING
     "Highest gas limit x gas price signed, in wei (0.01 BNB)")
 
+# The block explorer whose pages the client links to (a transaction at <url>/tx/<hash>, an
+# address at <url>/address/<address>): BNB Smart Chain's main public explorer. Empty hides every
+# link (the devnet build: no explorer sees the local chain).
+set(CASCALUX_EXPLORER_URL "https://bscscan.com" CACHE STRING
+    "Block explorer base URL (https, no query or fragment; empty hides the links)")
+
 list(LENGTH CASCALUX_RPC_ENDPOINTS _endpoint_count)
 if(NOT _endpoint_count EQUAL 9)
     message(FATAL_ERROR "CASCALUX_RPC_ENDPOINTS must list nine endpoints, got ${_endpoint_count}")
@@ -55,6 +61,12 @@ endif()
 if(NOT CASCALUX_DEPLOYMENT_BLOCK MATCHES "^(0|[1-9][0-9]{0,15})$")
     message(FATAL_ERROR
         "CASCALUX_DEPLOYMENT_BLOCK must be a block number in decimal, got \"${CASCALUX_DEPLOYMENT_BLOCK}\"")
+endif()
+
+if(NOT CASCALUX_EXPLORER_URL STREQUAL ""
+   AND NOT CASCALUX_EXPLORER_URL MATCHES "^https://[A-Za-z0-9.-]+(:[0-9]+)?(/[A-Za-z0-9._~/-]*)?$")
+    message(FATAL_ERROR
+        "CASCALUX_EXPLORER_URL must be empty or an https URL without query or fragment, got \"${CASCALUX_EXPLORER_URL}\"")
 endif()
 
 foreach(cap CASCALUX_MAX_GAS_PRICE_WEI CASCALUX_MAX_FEE_WEI)
