@@ -17,6 +17,7 @@ HistorialDependencies HistorialDependencies::forApp() {
         return QDateTime::currentMSecsSinceEpoch();
     };
     dependencies.deploymentBlock = build_settings::deploymentBlock();
+    dependencies.explorer = game::ExplorerUrls::ofBuild();
     return dependencies;
 }
 

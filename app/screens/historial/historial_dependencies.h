@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/game/chain_client_factory.h"
+#include "app/game/explorer_urls.h"
 #include "app/screens/historial/historial_load.h"
 #include "platform/store/preferences.h"
 #include "platform/store/secure_store.h"
@@ -23,6 +24,8 @@ struct HistorialDependencies {
     // Where the game contract's history begins.
     quint64 deploymentBlock = 0;
     HistorialLimits limits;
+    // Where each row's transaction is shown (none without a base).
+    game::ExplorerUrls explorer{QString()};
 
     // The app's secure store, preferences, chain client and build settings.
     static HistorialDependencies forApp();

@@ -2,6 +2,7 @@
 
 #include "app/screens/historial/historial_texts.h"
 #include "app/ui/boxes.h"
+#include "app/ui/explorer_link.h"
 #include "app/ui/theme.h"
 
 #include <QHBoxLayout>
@@ -34,7 +35,8 @@ QRgb amountColour(HistorialRow::Kind kind) {
 
 } // namespace
 
-HistorialRowView::HistorialRowView(const HistorialRow& row, QWidget* parent)
+HistorialRowView::HistorialRowView(const HistorialRow& row, const game::ExplorerUrls& explorer,
+                                   QWidget* parent)
     : ui::Box(QStringLiteral("historialFila"), parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 8, 12, 8);
@@ -52,8 +54,13 @@ HistorialRowView::HistorialRowView(const HistorialRow& row, QWidget* parent)
     }
     layout->addLayout(top);
     layout->addWidget(named(ui::fixedText(texts::rowPlace(row)), QStringLiteral("filaLugar")));
-    layout->addWidget(
-        named(ui::fixedText(texts::rowBlock(row), ui::theme::kGrey), QStringLiteral("filaBloque")));
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(
+        named(ui::fixedText(texts::rowBlock(row), ui::theme::kGrey), QStringLiteral("filaBloque")),
+        1);
+    ui::addExplorerLink(bottom, explorer.transaction(row.transactionHash),
+                        ui::ExplorerLink::Form::Compact);
+    layout->addLayout(bottom);
 }
 
 } // namespace cascalux::historial

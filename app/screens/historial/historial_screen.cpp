@@ -139,7 +139,7 @@ void HistorialScreen::renderRows() {
         delete item;
     }
     for (const HistorialRow& row : rows) {
-        listLayout_->addWidget(new HistorialRowView(row));
+        listLayout_->addWidget(new HistorialRowView(row, state_->explorer()));
     }
 }
 

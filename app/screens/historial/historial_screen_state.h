@@ -34,6 +34,7 @@ public:
     HistorialTotals totals() const { return totalsOf(rows_); }
     // The reading of the new blocks, once started.
     const HistorialLoadStatus* load() const { return load_ ? &load_->status() : nullptr; }
+    const game::ExplorerUrls& explorer() const { return dependencies_.explorer; }
     // Why the reading could not start, if it could not.
     const QString& failure() const { return failure_; }
 

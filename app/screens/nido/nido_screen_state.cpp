@@ -344,13 +344,15 @@ void NidoScreenState::verHistorial() {
     if (!hasWallet_ || !wallet_.publicAddress) {
         return;
     }
-    const historial::HistorialDependencies historialDependencies{
-        dependencies_.secureStore,
-        dependencies_.preferences,
-        dependencies_.chainFactory,
-        dependencies_.clockMs,
-        dependencies_.deploymentBlock,
-        {dependencies_.recoveryLimits.maxSpan, dependencies_.recoveryLimits.requestLimit}};
+    historial::HistorialDependencies historialDependencies;
+    historialDependencies.secureStore = dependencies_.secureStore;
+    historialDependencies.preferences = dependencies_.preferences;
+    historialDependencies.chainFactory = dependencies_.chainFactory;
+    historialDependencies.clockMs = dependencies_.clockMs;
+    historialDependencies.deploymentBlock = dependencies_.deploymentBlock;
+    historialDependencies.limits = {dependencies_.recoveryLimits.maxSpan,
+                                    dependencies_.recoveryLimits.requestLimit};
+    historialDependencies.explorer = game::ExplorerUrls::ofBuild();
     view_.abrirHistorial(historial::HistorialArgs{selectedRpcUrl(), contractAddress(),
                                                   abiJson_.value_or(QString()),
                                                   *wallet_.publicAddress},

@@ -9,6 +9,7 @@
 #include "app/screens/historial/historial_screen.h"
 #include "app/screens/historial/historial_texts.h"
 #include "app/screens/nido/nido_screen.h"
+#include "app/ui/explorer_link.h"
 #include "app/ui/navigation_stack.h"
 #include "app/ui/theme.h"
 #include "cascalux/build_settings.h"
@@ -284,6 +285,8 @@ private slots:
                                  kReadTimeout);
         QCOMPARE(screen->state().load()->stage, Stage::Done);
         QTRY_COMPARE(screen->findChildren<HistorialRowView*>().size(), expected_.size());
+        // The devnet build has no explorer: no row links anywhere.
+        QVERIFY(screen->findChildren<ui::ExplorerLink*>().isEmpty());
         QCOMPARE(screen->findChild<QLabel*>(QStringLiteral("historialTotales"))->text(),
                  texts::totalsText(screen->state().totals()));
         saveShot(stack, QStringLiteral("historial.png"));

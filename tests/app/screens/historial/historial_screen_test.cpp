@@ -6,6 +6,7 @@
 #include "app/screens/historial/historial_screen.h"
 #include "app/screens/historial/historial_screen_state.h"
 #include "app/screens/historial/historial_texts.h"
+#include "app/ui/explorer_link.h"
 #include "app/ui/scroll_page.h"
 #include "held_transport.h"
 #include "platform/store/memory_preferences.h"
@@ -81,7 +82,9 @@ private slots:
             std::make_shared<chain::testing::ScriptedTransport>([](const QJsonObject& request) {
                 return chain::testing::resultReply(request, QStringLiteral("0x186a0"));
             });
-        HistorialScreen screen(kArgs, dependenciesOn(node, preferences), nullptr);
+        HistorialDependencies dependencies = dependenciesOn(node, preferences);
+        dependencies.explorer = game::ExplorerUrls(QStringLiteral("https://bscscan.com"));
+        HistorialScreen screen(kArgs, dependencies, nullptr);
         screen.resize(450, 750);
         screen.show();
         QTRY_VERIFY(screen.state().load() && screen.state().load()->ended());
@@ -95,6 +98,13 @@ private slots:
                 views.at(i)->findChild<QLabel*>(QStringLiteral("filaBloque"))->text();
             QVERIFY2(block.startsWith(QStringLiteral("📦 Bloque %1 · ").arg(1000 + kRows - 1 - i)),
                      qPrintable(block));
+        }
+        // Each row links to its transaction.
+        for (int i = 0; i < kRows; ++i) {
+            const auto* link = views.at(i)->findChild<ui::ExplorerLink*>();
+            QVERIFY(link);
+            QCOMPARE(link->url().toString(), QStringLiteral("https://bscscan.com/tx/") +
+                                                 longHistory().at(kRows - 1 - i).transactionHash);
         }
         const HistorialRow& newest = longHistory().last();
         auto* first = views.first();
