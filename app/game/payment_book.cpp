@@ -23,6 +23,8 @@ const QString kContract = QStringLiteral("contract");
 const QString kTime = QStringLiteral("time");
 const QString kNumero = QStringLiteral("numero");
 const QString kBloque = QStringLiteral("bloque");
+const QString kTo = QStringLiteral("to");
+const QString kAmount = QStringLiteral("amountWei");
 
 bool matches(const QString& pattern, const QString& text) {
     const QRegularExpression form(QRegularExpression::anchoredPattern(pattern));
@@ -126,6 +128,25 @@ QJsonObject toJson(const EnteredBasket& entry) {
                        {kTransaction, entry.transactionHash},
                        {kContract, entry.contract},
                        {kTime, entry.timeMs}};
+}
+
+std::optional<PendingWithdrawal> pendingWithdrawalFrom(const QJsonObject& record) {
+    const auto time = number(record, kTime, 0, kLatestTime);
+    const QString to = record.value(kTo).toString();
+    const QString amount = record.value(kAmount).toString();
+    const QString transaction = record.value(kTransaction).toString();
+    if (!time || !matches(QStringLiteral("0x[0-9a-fA-F]{40}"), to) ||
+        !matches(QStringLiteral("0|[1-9][0-9]{0,77}"), amount) || !isTransactionHash(transaction)) {
+        return std::nullopt;
+    }
+    return PendingWithdrawal{to, amount, transaction, *time};
+}
+
+QJsonObject toJson(const PendingWithdrawal& withdrawal) {
+    return QJsonObject{{kTo, withdrawal.to},
+                       {kAmount, withdrawal.amountWei},
+                       {kTransaction, withdrawal.transactionHash},
+                       {kTime, withdrawal.timeMs}};
 }
 
 std::optional<ArchivedHash> archivedHashFrom(const QJsonObject& record) {
@@ -347,6 +368,20 @@ QCoro::Task<> PaymentBook::keepEntry(EnteredBasket entry) {
 QCoro::Task<QList<EnteredBasket>> PaymentBook::enteredBaskets() const {
     const QJsonArray array = co_await records(kEnteredBasketsKey);
     co_return recordsOf<EnteredBasket>(array, enteredBasketFrom);
+}
+
+QCoro::Task<> PaymentBook::recordWithdrawal(PendingWithdrawal withdrawal) {
+    const QJsonObject record = toJson(withdrawal);
+    co_await appendRecord(kPendingWithdrawalsKey, record);
+}
+
+QCoro::Task<> PaymentBook::dropWithdrawal(QString transactionHash) {
+    co_await dropRecord(kPendingWithdrawalsKey, transactionHash);
+}
+
+QCoro::Task<QList<PendingWithdrawal>> PaymentBook::pendingWithdrawals() const {
+    const QJsonArray array = co_await records(kPendingWithdrawalsKey);
+    co_return recordsOf<PendingWithdrawal>(array, pendingWithdrawalFrom);
 }
 
 QCoro::Task<> PaymentBook::appendRecord(QString key, QJsonObject record) {

@@ -51,6 +51,16 @@ struct EnteredBasket {
     friend bool operator==(const EnteredBasket&, const EnteredBasket&) = default;
 };
 
+// A withdrawal sent (or about to be) whose receipt has not been seen yet.
+struct PendingWithdrawal {
+    QString to;              // "0x" + 40 hexadecimal digits, in checksum case
+    QString amountWei;       // decimal digits, no leading zero
+    QString transactionHash; // the signed transaction's hash, known before the send
+    qint64 timeMs = 0;
+
+    friend bool operator==(const PendingWithdrawal&, const PendingWithdrawal&) = default;
+};
+
 // A stored text that left a nest's list: spent on a node's word, or not a payment hash at all.
 // Kept for ever; the recovery search puts a hash back when the contract says it is unspent.
 struct ArchivedHash {
@@ -62,10 +72,11 @@ struct ArchivedHash {
 };
 
 // The wallet's money bookkeeping: the payment hashes per nest, the archive of the ones that
-// left a list, and the two journals written before a transaction is sent (payments, basket
-// entries). Each lives under its own secure-store key; every change reads the key again, changes
-// it and writes it back, taking turns with the wallet record, so two books (the nest screen's and
-// a payment that outlived it) never lose each other's changes. Nothing here deletes a hash.
+// left a list, and the journals written before a transaction is sent (payments, basket entries,
+// withdrawals). Each lives under its own secure-store key; every change reads the key again,
+// changes it and writes it back, taking turns with the wallet record, so two books (the nest
+// screen's and a payment that outlived it) never lose each other's changes. Nothing here deletes a
+// hash.
 //
 // The book also keeps the hash lists in memory for the screen that shows them. A hash in hand is
 // kept in memory even when its write fails; it is then written again with the next change of the
@@ -84,6 +95,7 @@ public:
     static inline const QString kPendingPaymentsKey = QStringLiteral("pendingPayments");
     static inline const QString kPendingEntriesKey = QStringLiteral("pendingEntries");
     static inline const QString kEnteredBasketsKey = QStringLiteral("enteredBaskets");
+    static inline const QString kPendingWithdrawalsKey = QStringLiteral("pendingWithdrawals");
     // Where hash lists that could not be read are kept, one a line.
     static inline const QString kUnreadableHashesKey = QStringLiteral("paymentHashesUnreadable");
 
@@ -124,6 +136,10 @@ public:
     QCoro::Task<> keepEntry(EnteredBasket entry);
     // The kept entries, oldest first.
     QCoro::Task<QList<EnteredBasket>> enteredBaskets() const;
+
+    QCoro::Task<> recordWithdrawal(PendingWithdrawal withdrawal);
+    QCoro::Task<> dropWithdrawal(QString transactionHash);
+    QCoro::Task<QList<PendingWithdrawal>> pendingWithdrawals() const;
 
     qint64 now() const { return clockMs_(); }
 

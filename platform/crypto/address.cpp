@@ -4,6 +4,8 @@
 #include "platform/crypto/hex.h"
 #include "platform/crypto/keccak.h"
 
+#include <QRegularExpression>
+
 namespace cascalux::crypto {
 
 QString addressFromPublicKey(QByteArrayView publicKey64) {
@@ -11,6 +13,21 @@ QString addressFromPublicKey(QByteArrayView publicKey64) {
         throw CryptoError("address: expected a 64-byte public key");
     }
     return toHex(keccak256(publicKey64).right(20));
+}
+
+QString checksumAddress(QStringView address) {
+    static const QRegularExpression form(QStringLiteral("^0x[0-9a-fA-F]{40}$"));
+    if (!form.match(address).hasMatch()) {
+        throw CryptoError("address: expected 0x and 40 hexadecimal digits");
+    }
+    const QString digits = address.mid(2).toString().toLower();
+    const QByteArray hash = keccak256(digits.toLatin1()).toHex();
+    QString checksummed = QStringLiteral("0x");
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        const bool upper = hash.at(i) >= '8';
+        checksummed += upper ? digits.at(i).toUpper() : digits.at(i);
+    }
+    return checksummed;
 }
 
 } // namespace cascalux::crypto

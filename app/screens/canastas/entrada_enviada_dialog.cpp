@@ -1,6 +1,8 @@
 #include "app/screens/canastas/entrada_enviada_dialog.h"
 
+#include "app/game/explorer_urls.h"
 #include "app/ui/boxes.h"
+#include "app/ui/explorer_link.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,6 +35,7 @@ EntradaEnviadaDialog::EntradaEnviadaDialog(const QWidget* anyWidgetInWindow,
     row->addWidget(hash, 1);
     row->addWidget(ui::copyButton(transactionHash));
     layout->addLayout(row);
+    ui::addExplorerLink(layout, game::ExplorerUrls::ofBuild().transaction(transactionHash));
     setContent(content);
     addAction(QStringLiteral("Aceptar"), 0, ui::theme::kWhite);
 }

@@ -1,9 +1,11 @@
 #include "app/screens/incubadora/incubadora_blocks.h"
 
+#include "app/game/explorer_urls.h"
 #include "app/game/short_text.h"
 #include "app/screens/incubadora/incubadora_card.h"
 #include "app/screens/incubadora/incubadora_state.h"
 #include "app/screens/incubadora/payout_message.h"
+#include "app/ui/explorer_link.h"
 #include "app/ui/footer/footer.h"
 #include "app/ui/theme.h"
 
@@ -281,8 +283,11 @@ QWidget* buildGanadorDestacado(const IncubadoraState& state) {
                                            QStringLiteral("direccionGanador")));
     card->contentLayout()->addWidget(label(QStringLiteral("¡FELICIDADES!"), kBrightGreen, 12, true,
                                            QStringLiteral("felicidades")));
-    return block(QStringLiteral("ganadorDestacado"),
-                 {label(QStringLiteral("🏆 GANADOR"), ui::theme::kYellow, 15, true), card});
+    QList<QWidget*> parts{label(QStringLiteral("🏆 GANADOR"), ui::theme::kYellow, 15, true), card};
+    if (const auto page = game::ExplorerUrls::ofBuild().address(state.direccionGanador())) {
+        parts.append(new ui::ExplorerLink(*page));
+    }
+    return block(QStringLiteral("ganadorDestacado"), parts);
 }
 
 QWidget* buildLimpiandoIncubadora(const IncubadoraState& state) {

@@ -2,6 +2,7 @@
 
 #include "app/game/diagnostic.h"
 #include "app/game/game_constants.h"
+#include "app/game/journalled_send.h"
 #include "app/screens/nido/nido_texts.h"
 #include "platform/chain/chain_error.h"
 #include "platform/chain/transaction_signer.h"
@@ -117,38 +118,15 @@ QCoro::Task<> forget(const Payment& payment, const QString& transactionHash) {
     }
 }
 
-// A node's answer to a repeated send of a transaction it already took.
-bool saysAlreadyTaken(const chain::ChainError& error) {
-    return game::containsNeedle(error.text(),
-                                {QStringLiteral("nonce too low"), QStringLiteral("already known"),
-                                 QStringLiteral("known transaction")});
-}
-
-// Sends the signed call. A failed send may still have reached the chain (a reply lost after the
-// node took it, then "nonce too low" for the repeated request): only a refusal of a transaction
-// that the node does not know ends the payment; otherwise it goes on as sent.
+// Sends the signed call. Only a refusal of a transaction that the node does not know ends the
+// payment; otherwise it goes on as sent.
 QCoro::Task<> send(const Payment& payment, chain::ChainClient& client,
                    const chain::SignedTransaction& signed_) {
-    std::exception_ptr failure;
-    try {
-        co_await chain::TransactionSigner::send(client, signed_);
-        co_return;
-    } catch (const chain::ChainError& e) {
-        game::diagnostic(QStringLiteral("Envío del pago fallido: ") + e.text());
-        if (e.kind() == chain::ChainError::Kind::Closed || saysAlreadyTaken(e)) {
-            co_return;
-        }
-        failure = std::current_exception();
-    }
-    std::optional<bool> known;
-    try {
-        known = co_await client.knowsTransaction(signed_.hash, payment.context.timings.lookupLimit);
-    } catch (const chain::ChainError&) {
-        // The node cannot tell: the transaction may be on its way.
-    }
-    if (known == false) {
+    const std::optional<game::SendRefusal> refusal =
+        co_await game::sendJournalled(client, signed_, payment.context.timings.lookupLimit);
+    if (refusal) {
         co_await forget(payment, signed_.hash);
-        throw sendingFailure(failure);
+        throw sendingFailure(refusal->failure);
     }
 }
 
@@ -179,7 +157,7 @@ QCoro::Task<PaymentResult> keep(const Payment& payment, const QString& hash,
     if (saved) {
         co_await forget(payment, transactionHash);
     }
-    co_return PaymentResult{hash, saved};
+    co_return PaymentResult{hash, saved, transactionHash};
 }
 
 // From the send on: the payment hash of our transaction, or the truth about why not yet.

@@ -63,6 +63,7 @@ struct EntryPaymentTimings {
 struct PaymentResult {
     QString hash;
     bool saved = true;
+    QString transactionHash; // the pagarEntrada transaction that made it
 };
 
 // Pays a nest's entry: price, balance and contract nonce, a secure payment hash, the

@@ -2,6 +2,7 @@
 
 #include "app/game/chain_client_factory.h"
 #include "app/game/payment_settlement.h"
+#include "app/screens/nido/bnb_withdrawal.h"
 #include "app/screens/nido/entry_payment.h"
 #include "app/screens/nido/hash_recovery.h"
 #include "app/screens/nido/nido_entry_flow.h"
@@ -37,6 +38,7 @@ struct NidoDependencies {
     game::PaymentSettlement::Limits settlementLimits;
     NidoEntryTimings entryTimings;
     EntryPaymentTimings paymentTimings;
+    WithdrawalTimings withdrawalTimings;
     // The pause of every flow's waits.
     chain::Sleep sleep = chain::realSleep;
 

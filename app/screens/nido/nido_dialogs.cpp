@@ -4,6 +4,7 @@
 #include "app/screens/historial/historial_screen.h"
 #include "app/screens/incubadora/incubadora.h"
 #include "app/screens/nido/confirmar_pago_dialog.h"
+#include "app/screens/nido/confirmar_retiro.h"
 #include "app/screens/nido/hash_recovery_dialog.h"
 #include "app/screens/nido/ingresar_hash_dialog.h"
 #include "app/screens/nido/nido_texts.h"
@@ -11,6 +12,8 @@
 #include "app/screens/nido/pago_confirmado_dialog.h"
 #include "app/screens/nido/pago_pendiente_dialog.h"
 #include "app/screens/nido/restaurar_billetera_dialog.h"
+#include "app/screens/nido/retirar_bnb_dialog.h"
+#include "app/screens/nido/retiro_resultado_dialog.h"
 #include "app/ui/clipboard.h"
 #include "app/ui/dialogs.h"
 #include "app/ui/navigation_stack.h"
@@ -21,6 +24,17 @@ namespace cascalux::nido {
 namespace {
 
 ui::ProgressDialog* progressDialog(const QWidget* screen, NidoProgress progress) {
+    if (progress == NidoProgress::PreparandoRetiro) {
+        return new ui::ProgressDialog(
+            screen, QStringLiteral("⏳ Consultando tu balance y la comisión de red..."));
+    }
+    if (progress == NidoProgress::ProcesandoRetiro) {
+        auto* dialog = new ui::ProgressDialog(
+            screen, QStringLiteral("💸 Enviando tu retiro...\n\nEspera mientras la red lo "
+                                   "confirma. No cierres la aplicación."));
+        dialog->setBackground(QColor::fromRgba(ui::theme::kBlue));
+        return dialog;
+    }
     if (progress == NidoProgress::ProcesandoPago) {
         auto* dialog = new ui::ProgressDialog(
             screen, QStringLiteral("⏳ Procesando pago en el contrato...\n\nEspera mientras la red "
@@ -66,8 +80,9 @@ QCoro::Task<std::optional<QString>> NidoDialogs::ingresarHash(QString inicial) {
     return (new IngresarHashDialog(screen_, inicial))->ingresar();
 }
 
-QCoro::Task<bool> NidoDialogs::mostrarPagoConfirmado(QString paymentHash, bool saved) {
-    return (new PagoConfirmadoDialog(screen_, paymentHash, saved))->continuar();
+QCoro::Task<bool> NidoDialogs::mostrarPagoConfirmado(QString paymentHash, bool saved,
+                                                     QString transactionHash) {
+    return (new PagoConfirmadoDialog(screen_, paymentHash, saved, transactionHash))->continuar();
 }
 
 QCoro::Task<> NidoDialogs::mostrarPagoPendiente(QString transactionHash) {
@@ -119,6 +134,18 @@ QCoro::Task<bool> NidoDialogs::ofrecerBusquedaTrasRestaurar() {
     question.objectName = QStringLiteral("buscarTrasRestaurarDialog");
     QCoro::Task<ui::DialogAnswer> asking = ui::askConfirmation(screen_, question);
     co_return co_await std::move(asking) == ui::DialogAnswer::Yes;
+}
+
+QCoro::Task<std::optional<RetiroPedido>> NidoDialogs::pedirRetiro(RetiroFormulario formulario) {
+    return (new RetirarBnbDialog(screen_, std::move(formulario)))->pedir();
+}
+
+QCoro::Task<bool> NidoDialogs::confirmarRetiro(WithdrawalOrder order) {
+    return nido::confirmarRetiro(screen_, std::move(order));
+}
+
+QCoro::Task<> NidoDialogs::mostrarRetiro(WithdrawalResult result) {
+    return (new RetiroResultadoDialog(screen_, result))->cerrar();
 }
 
 } // namespace cascalux::nido

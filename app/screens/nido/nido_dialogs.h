@@ -36,7 +36,8 @@ public:
     // "Ingresar Hash" filled with the initial text: the trimmed hash once accepted.
     QCoro::Task<std::optional<QString>> ingresarHash(QString inicial);
     // "¡Pago Confirmado!" with the shortened hash: true for "Copiar y continuar".
-    QCoro::Task<bool> mostrarPagoConfirmado(QString paymentHash, bool saved);
+    QCoro::Task<bool> mostrarPagoConfirmado(QString paymentHash, bool saved,
+                                            QString transactionHash);
     // The payment left without its hash yet; copies the transaction's hash when asked.
     QCoro::Task<> mostrarPagoPendiente(QString transactionHash);
     // Puts the text on the clipboard and says "Copiado al portapapeles".
@@ -53,6 +54,12 @@ public:
     QCoro::Task<std::optional<QString>> pedirFraseRecuperacion();
     // "¿Buscar tus Hashes y sorteos en la Blockchain?": true for "🔎 Buscar".
     QCoro::Task<bool> ofrecerBusquedaTrasRestaurar();
+    // "💸 Retirar BNB": the request once accepted, nothing when left.
+    QCoro::Task<std::optional<RetiroPedido>> pedirRetiro(RetiroFormulario formulario);
+    // "💸 Confirmar retiro": true only for "Enviar".
+    QCoro::Task<bool> confirmarRetiro(WithdrawalOrder order);
+    // The withdrawal's result, until closed.
+    QCoro::Task<> mostrarRetiro(WithdrawalResult result);
 
 private:
     QWidget* screen_;

@@ -173,7 +173,8 @@ QCoro::Task<> NidoEntryFlow::procesarPagoYMostrarHash(int nido, chain::Wei confi
         co_await view_.mostrarPagoPendiente(*pendingTransaction);
         co_return;
     }
-    const bool copiar = co_await view_.mostrarPagoConfirmado(result.hash, result.saved);
+    const bool copiar =
+        co_await view_.mostrarPagoConfirmado(result.hash, result.saved, result.transactionHash);
     if (!alive) {
         co_return;
     }

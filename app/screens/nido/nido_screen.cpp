@@ -1,6 +1,7 @@
 #include "app/screens/nido/nido_screen.h"
 
 #include "app/game/balance_text.h"
+#include "app/game/explorer_urls.h"
 #include "app/game/short_text.h"
 #include "app/resources/reglas_juego/reglas_juego_dialog.h"
 #include "app/screens/nido/nido_screen_state.h"
@@ -14,6 +15,7 @@
 #include "app/ui/content_column.h"
 #include "app/ui/dialog.h"
 #include "app/ui/dialogs.h"
+#include "app/ui/explorer_link.h"
 #include "app/ui/footer/footer.h"
 #include "app/ui/notices.h"
 #include "app/ui/scroll_page.h"
@@ -88,6 +90,9 @@ NidoScreen::NidoScreen(NidoDependencies dependencies, QWidget* parent)
                            QStringLiteral("Contrato copiado al portapapeles"));
     });
     contractRow->addWidget(copy);
+    ui::addExplorerLink(contractRow,
+                        game::ExplorerUrls::ofBuild().address(state_->contractAddress()),
+                        ui::ExplorerLink::Form::Compact);
     contractRow->addStretch();
     block->addLayout(contractRow);
     appBar_->setBottom(appBarBlock_);
@@ -144,8 +149,10 @@ QCoro::Task<std::optional<QString>> NidoScreen::ingresarHash(QString inicial) {
     return dialogs_.ingresarHash(std::move(inicial));
 }
 
-QCoro::Task<bool> NidoScreen::mostrarPagoConfirmado(QString paymentHash, bool saved) {
-    return dialogs_.mostrarPagoConfirmado(std::move(paymentHash), saved);
+QCoro::Task<bool> NidoScreen::mostrarPagoConfirmado(QString paymentHash, bool saved,
+                                                    QString transactionHash) {
+    return dialogs_.mostrarPagoConfirmado(std::move(paymentHash), saved,
+                                          std::move(transactionHash));
 }
 
 QCoro::Task<> NidoScreen::mostrarPagoPendiente(QString transactionHash) {
@@ -179,6 +186,18 @@ QCoro::Task<std::optional<QString>> NidoScreen::pedirFraseRecuperacion() {
 
 QCoro::Task<bool> NidoScreen::ofrecerBusquedaTrasRestaurar() {
     return dialogs_.ofrecerBusquedaTrasRestaurar();
+}
+
+QCoro::Task<std::optional<RetiroPedido>> NidoScreen::pedirRetiro(RetiroFormulario formulario) {
+    return dialogs_.pedirRetiro(std::move(formulario));
+}
+
+QCoro::Task<bool> NidoScreen::confirmarRetiro(WithdrawalOrder order) {
+    return dialogs_.confirmarRetiro(std::move(order));
+}
+
+QCoro::Task<> NidoScreen::mostrarRetiro(WithdrawalResult result) {
+    return dialogs_.mostrarRetiro(std::move(result));
 }
 
 void NidoScreen::render() {
@@ -377,6 +396,9 @@ QWidget* NidoScreen::buildWalletBlock() {
                                   textOf(state_->userIdSignature()),
                                   QStringLiteral("userIdSignatureBox")));
     layout->addWidget(sections::depositSection(textOf(state_->publicAddress())));
+    QPushButton* retirar = filled(QStringLiteral("💸 Retirar BNB"), QStringLiteral("retirarButton"));
+    connect(retirar, &QPushButton::clicked, this, [this] { state_->retirarBnb(); });
+    layout->addWidget(retirar);
     layout->addWidget(sections::withdrawalSection());
     return block;
 }

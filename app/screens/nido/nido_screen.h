@@ -44,7 +44,8 @@ public:
     QCoro::Task<OpcionNido> mostrarOpcionesNido(QString nombre, bool hayHash) override;
     QCoro::Task<bool> confirmarPago(QString nombre, double precioBnb) override;
     QCoro::Task<std::optional<QString>> ingresarHash(QString inicial) override;
-    QCoro::Task<bool> mostrarPagoConfirmado(QString paymentHash, bool saved) override;
+    QCoro::Task<bool> mostrarPagoConfirmado(QString paymentHash, bool saved,
+                                            QString transactionHash) override;
     QCoro::Task<> mostrarPagoPendiente(QString transactionHash) override;
     void copyToClipboard(const QString& text) override;
     void abrirCanastas(const canastas::CanastasArgs& args) override;
@@ -54,6 +55,9 @@ public:
     QCoro::Task<> seguirBusquedaHashes(HashRecovery& recovery) override;
     QCoro::Task<std::optional<QString>> pedirFraseRecuperacion() override;
     QCoro::Task<bool> ofrecerBusquedaTrasRestaurar() override;
+    QCoro::Task<std::optional<RetiroPedido>> pedirRetiro(RetiroFormulario formulario) override;
+    QCoro::Task<bool> confirmarRetiro(WithdrawalOrder order) override;
+    QCoro::Task<> mostrarRetiro(WithdrawalResult result) override;
 
 private:
     // A part of the page whose content is rebuilt when what it shows changes.

@@ -30,7 +30,13 @@ NidoScreenState::NidoScreenState(NidoView& view, NidoDependencies dependencies, 
                                           [this] {
                                               cargarSorteosEnCurso();
                                           }},
-                  dependencies_.settlementPeriod, dependencies_.settlementLimits) {
+                  dependencies_.settlementPeriod, dependencies_.settlementLimits)
+    , retiro_(view_, lifetime_.guard(),
+              NidoRetiro::Sources{
+                  book_, [this] { return chainClient_; }, [this] { return wallet_.publicAddress; },
+                  [this] { return wallet_.privateKey; }, dependencies_.contractAddress,
+                  [this] { fetchBalance(); }, dependencies_.settlementLimits,
+                  dependencies_.withdrawalTimings, dependencies_.sleep}) {
     // A payment that outlives the screen keeps the book: its changes reach a live screen only.
     connect(book_.get(), &game::PaymentBook::changed, this, [this] {
         if (lifetime_.alive()) {

@@ -8,6 +8,7 @@
 #include "app/screens/canastas/canastas_args.h"
 #include "app/screens/nido/nido_dependencies.h"
 #include "app/screens/nido/nido_entry_flow.h"
+#include "app/screens/nido/nido_retiro.h"
 #include "app/screens/nido/nido_settlement.h"
 #include "app/screens/nido/nido_view.h"
 #include "app/screens/nido/rpc_registry.h"
@@ -127,6 +128,9 @@ public:
     bool buscandoHashes() const { return recovery_ != nullptr; }
     // "📜 Mi historial": opens the wallet's history on the selected endpoint.
     void verHistorial();
+    // "💸 Retirar BNB": forwarded to the withdrawal flow. One at a time.
+    QCoro::Task<> retirarBnb() { return retiro_.retirarBnb(); }
+    bool retirando() const { return retiro_.running(); }
     // The basket screen's values for the nest and the payment hash, read now.
     canastas::CanastasArgs canastasArgs(int nido, const QString& paymentHash) const;
 
@@ -188,6 +192,7 @@ private:
 
     NidoEntryFlow entryFlow_;
     NidoSettlement settlement_;
+    NidoRetiro retiro_;
     std::unique_ptr<HashRecovery> recovery_;
 };
 

@@ -1,8 +1,11 @@
 #include "app/screens/nido/nido_sections.h"
 
+#include "app/game/explorer_urls.h"
 #include "app/screens/nido/nido_texts.h"
 #include "app/ui/box.h"
 #include "app/ui/boxes.h"
+#include "app/ui/explorer_link.h"
+#include "app/ui/qr_code_view.h"
 #include "app/ui/theme.h"
 
 #include <QHBoxLayout>
@@ -16,12 +19,14 @@ QWidget* depositSection(const QString& address) {
     auto* box = new ui::Box(QStringLiteral("depositSection"));
     auto* layout = new QVBoxLayout(box);
     layout->addWidget(ui::fixedHeading(QStringLiteral("Depositar")));
+    layout->addWidget(new ui::QrCodeView(address), 0, Qt::AlignCenter);
     auto* row = new QHBoxLayout;
     QLabel* value = ui::valueText(address);
     value->setAlignment(Qt::AlignCenter);
     row->addWidget(value, 1);
     row->addWidget(ui::copyButton(address));
     layout->addLayout(row);
+    ui::addExplorerLink(layout, game::ExplorerUrls::ofBuild().address(address));
     return box;
 }
 

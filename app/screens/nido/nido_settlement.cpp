@@ -1,6 +1,8 @@
 #include "app/screens/nido/nido_settlement.h"
 
 #include "app/game/diagnostic.h"
+#include "app/game/withdrawal_settlement.h"
+#include "app/screens/nido/bnb_withdrawal.h"
 #include "app/screens/nido/entry_payment.h"
 
 #include <algorithm>
@@ -27,7 +29,8 @@ void NidoSettlement::start() {
 QCoro::Task<> NidoSettlement::settleNow() {
     const std::optional<QString> address = sources_.address();
     const std::shared_ptr<chain::ChainClient> client = sources_.client();
-    if (running_ || EntryPayment::isRunning() || !address || !client) {
+    if (running_ || EntryPayment::isRunning() || BnbWithdrawal::isRunning() || !address ||
+        !client) {
         co_return;
     }
     running_ = true;
@@ -46,6 +49,14 @@ QCoro::Task<> NidoSettlement::settleNow() {
         }
         for (const game::PaymentSettlement::Settled& payment : settled) {
             view_.showNotice(game::PaymentSettlement::notice(payment), 4s);
+        }
+        const QList<game::WithdrawalSettlement::Settled> withdrawals =
+            co_await game::WithdrawalSettlement::settle(book, client, limits);
+        if (!shown) {
+            co_return;
+        }
+        for (const game::WithdrawalSettlement::Settled& withdrawal : withdrawals) {
+            view_.showNotice(game::WithdrawalSettlement::notice(withdrawal), 4s);
         }
         const game::EntrySettlement entries(client, contract, book,
                                             game::DrawRecord(sources_.preferences), *address);

@@ -17,10 +17,10 @@
 
 namespace cascalux::nido {
 
-// While the nest screen is shown, settles what the wallet's journals still hold, in the
-// background: when asked (the wallet loaded, the endpoint changed) and then periodically. Hashes
-// that could not be stored are written again; each settled payment is told with a notice, and a
-// basket entry that went through leaves its draw to follow.
+// While the nest screen is shown, settles what the wallet's journals still hold (payments,
+// withdrawals, basket entries), in the background: when asked (the wallet loaded, the endpoint
+// changed) and then periodically. Hashes that could not be stored are written again; each settled
+// payment is told with a notice, and a basket entry that went through leaves its draw to follow.
 class NidoSettlement {
 public:
     struct Sources {
@@ -39,7 +39,8 @@ public:
 
     // Starts the periodic settlement.
     void start();
-    // One settlement now, unless one is running or a payment is (it settles its own record).
+    // One settlement now, unless one is running or a payment or withdrawal is (each settles its
+    // own record).
     QCoro::Task<> settleNow();
 
 private:

@@ -4,6 +4,7 @@
 #include "app/screens/historial/historial_args.h"
 #include "app/screens/historial/historial_dependencies.h"
 #include "app/screens/incubadora/incubadora_args.h"
+#include "app/screens/nido/bnb_withdrawal.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -19,8 +20,23 @@ enum class OpcionNido { Cancelar, EntrarConHash, Pagar };
 
 // The non-dismissable progress dialogs of the nest screen.
 enum class NidoProgress {
-    VerificandoHash, // "⏳ Verificando Hash" while the stored hashes are checked
-    ProcesandoPago,  // the blue one while a payment runs
+    VerificandoHash,  // "⏳ Verificando Hash" while the stored hashes are checked
+    ProcesandoPago,   // the blue one while a payment runs
+    PreparandoRetiro, // while the balance and the network fee are read
+    ProcesandoRetiro, // the blue one while a withdrawal runs
+};
+
+// What the withdrawal dialog starts from.
+struct RetiroFormulario {
+    QString ownAddress;
+    QString contractAddress;
+    WithdrawalQuote quote;
+};
+
+// What the player asked for in the withdrawal dialog.
+struct RetiroPedido {
+    game::WithdrawalDestination destination; // accepted
+    std::optional<Wei> amount;               // nothing: "Máximo", everything but the fee
 };
 
 // What the nest screen's state asks of its view: notices, dialogs and their answers, and the
@@ -44,8 +60,10 @@ public:
     // player presses "Entrar", nothing when the dialog is left.
     virtual QCoro::Task<std::optional<QString>> ingresarHash(QString inicial) = 0;
     // "¡Pago Confirmado!" with the shortened hash: true for "Copiar y continuar". When the hash
-    // could not be saved, the dialog says so and asks the player to copy it.
-    virtual QCoro::Task<bool> mostrarPagoConfirmado(QString paymentHash, bool saved) = 0;
+    // could not be saved, the dialog says so and asks the player to copy it. The transaction's
+    // explorer link is there too.
+    virtual QCoro::Task<bool> mostrarPagoConfirmado(QString paymentHash, bool saved,
+                                                    QString transactionHash) = 0;
     // The payment left and its hash has not shown up yet: the truth, with the transaction's
     // hash to copy. Returns when the player closes it.
     virtual QCoro::Task<> mostrarPagoPendiente(QString transactionHash) = 0;
@@ -65,6 +83,13 @@ public:
     virtual QCoro::Task<std::optional<QString>> pedirFraseRecuperacion() = 0;
     // Asked right after a restore: true when the player wants the chain searched now.
     virtual QCoro::Task<bool> ofrecerBusquedaTrasRestaurar() = 0;
+    // "💸 Retirar BNB": the destination and amount once the player presses "Continuar" with
+    // both accepted, nothing when the dialog is left.
+    virtual QCoro::Task<std::optional<RetiroPedido>> pedirRetiro(RetiroFormulario formulario) = 0;
+    // The confirmation with the full address, amount, fee and total: true only for "Enviar".
+    virtual QCoro::Task<bool> confirmarRetiro(WithdrawalOrder order) = 0;
+    // The withdrawal's result with its transaction hash; returns when the player closes it.
+    virtual QCoro::Task<> mostrarRetiro(WithdrawalResult result) = 0;
 };
 
 } // namespace cascalux::nido

@@ -1,7 +1,9 @@
 #include "app/screens/nido/pago_confirmado_dialog.h"
 
+#include "app/game/explorer_urls.h"
 #include "app/game/short_text.h"
 #include "app/screens/nido/nido_texts.h"
+#include "app/ui/explorer_link.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -16,7 +18,8 @@ constexpr int kCopiar = 1;
 } // namespace
 
 PagoConfirmadoDialog::PagoConfirmadoDialog(const QWidget* anyWidgetInWindow,
-                                           const QString& paymentHash, bool saved)
+                                           const QString& paymentHash, bool saved,
+                                           const QString& transactionHash)
     : ui::Dialog(anyWidgetInWindow) {
     setObjectName(QStringLiteral("pagoConfirmadoDialog"));
     setTitle(QStringLiteral("¡Pago Confirmado!"));
@@ -39,6 +42,7 @@ PagoConfirmadoDialog::PagoConfirmadoDialog(const QWidget* anyWidgetInWindow,
         warning->setObjectName(QStringLiteral("hashSinGuardar"));
         layout->addWidget(warning);
     }
+    ui::addExplorerLink(layout, game::ExplorerUrls::ofBuild().transaction(transactionHash));
     setContent(content);
     addAction(QStringLiteral("Copiar y continuar"), kCopiar, ui::theme::kWhite);
     addAction(QStringLiteral("Continuar sin copiar"), kSinCopiar, ui::theme::kGreen);

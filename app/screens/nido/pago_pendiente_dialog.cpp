@@ -1,6 +1,8 @@
 #include "app/screens/nido/pago_pendiente_dialog.h"
 
+#include "app/game/explorer_urls.h"
 #include "app/screens/nido/nido_texts.h"
+#include "app/ui/explorer_link.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -31,6 +33,7 @@ PagoPendienteDialog::PagoPendienteDialog(const QWidget* anyWidgetInWindow,
     hash->setObjectName(QStringLiteral("hashTransaccion"));
     hash->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(hash);
+    ui::addExplorerLink(layout, game::ExplorerUrls::ofBuild().transaction(transactionHash));
     setContent(content);
     addAction(texts::kCopiarHashTransaccion, kCopiar, ui::theme::kWhite);
     addAction(texts::kEntendido, kCerrar, ui::theme::kGreen);

@@ -137,6 +137,16 @@ private slots:
         QCOMPARE(QCoro::waitFor(book->pendingEntries()), QList<PendingEntry>{entry});
         QCoro::waitFor(book->dropEntry(hash('3')));
         QVERIFY(QCoro::waitFor(book->pendingEntries()).isEmpty());
+
+        // An amount beyond a double's exact range comes back to the wei.
+        const PendingWithdrawal withdrawal{
+            QStringLiteral("0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAed"),
+            QStringLiteral("123456789012345678901"), hash('4'), kNowMs};
+        QCoro::waitFor(book->recordWithdrawal(withdrawal));
+        QCOMPARE(QCoro::waitFor(f.book()->pendingWithdrawals()),
+                 QList<PendingWithdrawal>{withdrawal});
+        QCoro::waitFor(book->dropWithdrawal(hash('4')));
+        QVERIFY(QCoro::waitFor(book->pendingWithdrawals()).isEmpty());
     }
 
     // A confirmed entry leaves the journal for the kept entries, once however often it is kept;

@@ -30,8 +30,20 @@ public:
         co_return answerYes;
     }
     void showProgress(NidoProgress progress) override {
-        shown.append(progress == NidoProgress::VerificandoHash ? QStringLiteral("verificando")
-                                                               : QStringLiteral("procesando"));
+        switch (progress) {
+        case NidoProgress::VerificandoHash:
+            shown.append(QStringLiteral("verificando"));
+            break;
+        case NidoProgress::ProcesandoPago:
+            shown.append(QStringLiteral("procesando"));
+            break;
+        case NidoProgress::PreparandoRetiro:
+            shown.append(QStringLiteral("preparando retiro"));
+            break;
+        case NidoProgress::ProcesandoRetiro:
+            shown.append(QStringLiteral("enviando retiro"));
+            break;
+        }
     }
     void closeProgress() override { shown.append(QStringLiteral("cerrado")); }
     QCoro::Task<OpcionNido> mostrarOpcionesNido(QString nombre, bool hayHash) override {
@@ -46,7 +58,8 @@ public:
         shown.append(QStringLiteral("ingresar ") + inicial);
         co_return hashIngresado;
     }
-    QCoro::Task<bool> mostrarPagoConfirmado(QString paymentHash, bool saved) override {
+    QCoro::Task<bool> mostrarPagoConfirmado(QString paymentHash, bool saved,
+                                            QString /*transactionHash*/) override {
         shown.append(QStringLiteral("confirmado ") + paymentHash + (saved ? "" : " sin guardar"));
         co_return copiar;
     }
@@ -84,6 +97,22 @@ public:
         co_return buscarTrasRestaurar;
     }
 
+    QCoro::Task<std::optional<RetiroPedido>> pedirRetiro(RetiroFormulario formulario) override {
+        shown.append(QStringLiteral("retiro"));
+        formularios.append(formulario);
+        co_return retiroPedido ? retiroPedido(formulario) : std::nullopt;
+    }
+    QCoro::Task<bool> confirmarRetiro(WithdrawalOrder order) override {
+        shown.append(QStringLiteral("confirmar retiro"));
+        ordenes.append(order);
+        co_return enviarRetiro;
+    }
+    QCoro::Task<> mostrarRetiro(WithdrawalResult result) override {
+        shown.append(QStringLiteral("resultado retiro"));
+        retiros.append(result);
+        co_return;
+    }
+
     QStringList noticeTexts() const {
         QStringList texts;
         for (const Notice& notice : notices) {
@@ -112,6 +141,13 @@ public:
     // The restore dialog's answer, and the answer to the search it offers.
     std::optional<QString> fraseIngresada;
     bool buscarTrasRestaurar = false;
+    // The withdrawal dialog's answer to the form it was given, the confirmation's answer, and
+    // what each was shown.
+    std::function<std::optional<RetiroPedido>(const RetiroFormulario&)> retiroPedido;
+    bool enviarRetiro = false;
+    QList<RetiroFormulario> formularios;
+    QList<WithdrawalOrder> ordenes;
+    QList<WithdrawalResult> retiros;
 };
 
 } // namespace cascalux::nido::testing

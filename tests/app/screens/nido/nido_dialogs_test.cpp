@@ -31,6 +31,8 @@ enum class Kind { OpcionesConHash, OpcionesSinHash, ConfirmarPago, PagoConfirmad
 
 const QString kHash =
     QStringLiteral("0x3f9a0c1d2e4b5a69788796a5b4c3d2e1f0112233445566778899aabbccddeeff");
+const QString kTransaction =
+    QStringLiteral("0x9c22ff5f21f0b81b113e63f7db6da94fedef11b2119b4088b89664fb9a3cb658");
 const QString kInvalido =
     QStringLiteral("⚠️ Hash inválido. Debes introducir un HashPago válido de 32 bytes.");
 
@@ -71,7 +73,7 @@ Answer start(NidoDialogs& dialogs, Kind kind, const QString& inicial = QString()
         });
         break;
     case Kind::PagoConfirmado:
-        dialogs.mostrarPagoConfirmado(kHash, true).then([answer](bool copy) {
+        dialogs.mostrarPagoConfirmado(kHash, true, kTransaction).then([answer](bool copy) {
             *answer = copy ? QStringLiteral("true") : QStringLiteral("false");
         });
         break;
@@ -529,13 +531,14 @@ private slots:
 
     void unsavedHashIsShownWholeWithAWarning() {
         NestWindow nest;
-        nest.dialogs.mostrarPagoConfirmado(kHash, false);
+        nest.dialogs.mostrarPagoConfirmado(kHash, false, kTransaction);
         ui::Dialog* dialog = openDialog(nest.window);
         QVERIFY(dialog);
         QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("hashCorto"))->text(), kHash);
-        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("hashSinGuardar"))->text(),
-                 QStringLiteral("⚠️ No pudimos guardar este Hash en el almacén seguro. Cópialo "
-                                "ahora; volveremos a intentarlo."));
+        QCOMPARE(
+            dialog->findChild<QLabel*>(QStringLiteral("hashSinGuardar"))->text(),
+            QStringLiteral("⚠️ No pudimos guardar este Hash en el almacén seguro. Cópialo "
+                           "ahora; volveremos a intentarlo."));
         savePicture(nest.window, QStringLiteral("nido_hash_sin_guardar.png"));
     }
 
