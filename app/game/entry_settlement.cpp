@@ -87,10 +87,13 @@ QCoro::Task<EntrySettlement::Outcome> EntrySettlement::offerDraw(PendingEntry en
                                                                  quint64 bloqueEntrada) {
     const BigInt numero = co_await contract_.numeroDeJugador(*client_, playerAddress_, entry.nido,
                                                              entry.canasta, kRequestLimit);
-    draws_.save(DrawInProgress{entry.nido, entry.canasta,
-                               toInt64(numero, QStringLiteral("numeroDeJugador")), bloqueEntrada,
+    const qint64 numeroJugador = toInt64(numero, QStringLiteral("numeroDeJugador"));
+    draws_.save(DrawInProgress{entry.nido, entry.canasta, numeroJugador, bloqueEntrada,
                                contract_.address(), playerAddress_});
-    co_await book_->dropEntry(entry.transactionHash);
+    const EnteredBasket entered{entry.nido,    entry.canasta,         numeroJugador,
+                                bloqueEntrada, entry.transactionHash, entry.contract,
+                                entry.timeMs};
+    co_await book_->keepEntry(entered);
     diagnostic(QStringLiteral("Entrada confirmada, sorteo guardado: ") + entryName(entry));
     co_return Outcome::Offered;
 }

@@ -159,6 +159,16 @@ chain::LogFilter GameContract::hashGeneradoFilter(const QString& jugador) const 
     return contract_.eventFilter(QStringLiteral("HashGenerado"), {AbiValue(jugador)});
 }
 
+QList<chain::LogFilter> GameContract::payoutFilters(const QString& address) const {
+    const QList<std::optional<AbiValue>> anyBasketOf{std::nullopt, std::nullopt, AbiValue(address)};
+    QList<chain::LogFilter> filters;
+    for (const QString& event : {QStringLiteral("GanadorDeclarado"), QStringLiteral("Reembolsado"),
+                                 QStringLiteral("PagoFallido")}) {
+        filters.append(contract_.eventFilter(event, anyBasketOf));
+    }
+    return filters;
+}
+
 QList<std::pair<chain::DecodedLog, chain::Log>>
 GameContract::decoded(const QString& event, const QList<chain::Log>& logs) const {
     const QString topic = contract_.eventTopic(event);

@@ -61,6 +61,9 @@ public:
     QString reembolsadoTopic() const;
     // The HashGenerado logs of this contract whose payer (indexed) is the address; no block range.
     chain::LogFilter hashGeneradoFilter(const QString& jugador) const;
+    // The GanadorDeclarado, Reembolsado and PagoFallido logs of this contract whose address
+    // (their third indexed value) is the given one, of any nest and basket; no block range.
+    QList<chain::LogFilter> payoutFilters(const QString& address) const;
 
     // The events of this contract among the logs, in their order. Logs of other contracts,
     // other events, and logs that don't decode are left out.

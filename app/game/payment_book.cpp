@@ -21,6 +21,8 @@ const QString kHash = QStringLiteral("hash");
 const QString kTransaction = QStringLiteral("tx");
 const QString kContract = QStringLiteral("contract");
 const QString kTime = QStringLiteral("time");
+const QString kNumero = QStringLiteral("numero");
+const QString kBloque = QStringLiteral("bloque");
 const QString kTo = QStringLiteral("to");
 const QString kAmount = QStringLiteral("amountWei");
 
@@ -95,6 +97,37 @@ QJsonObject toJson(const PendingEntry& entry) {
     return QJsonObject{{kNido, entry.nido},         {kCanasta, entry.canasta},
                        {kHash, entry.paymentHash},  {kTransaction, entry.transactionHash},
                        {kContract, entry.contract}, {kTime, entry.timeMs}};
+}
+
+std::optional<EnteredBasket> enteredBasketFrom(const QJsonObject& record) {
+    const auto nido = number(record, kNido, 1, 3);
+    const auto canasta = number(record, kCanasta, 1, 10);
+    const auto numero = number(record, kNumero, 1, kLatestTime);
+    const auto bloque = number(record, kBloque, 0, kLatestTime);
+    const auto time = number(record, kTime, 0, kLatestTime);
+    const QString transaction = record.value(kTransaction).toString();
+    const QString contract = record.value(kContract).toString();
+    if (!nido || !canasta || !numero || !bloque || !time || !isTransactionHash(transaction) ||
+        !isContractAddress(contract)) {
+        return std::nullopt;
+    }
+    return EnteredBasket{static_cast<int>(*nido),
+                         static_cast<int>(*canasta),
+                         *numero,
+                         static_cast<quint64>(*bloque),
+                         transaction,
+                         contract,
+                         *time};
+}
+
+QJsonObject toJson(const EnteredBasket& entry) {
+    return QJsonObject{{kNido, entry.nido},
+                       {kCanasta, entry.canasta},
+                       {kNumero, entry.numero},
+                       {kBloque, static_cast<qint64>(entry.bloque)},
+                       {kTransaction, entry.transactionHash},
+                       {kContract, entry.contract},
+                       {kTime, entry.timeMs}};
 }
 
 std::optional<PendingWithdrawal> pendingWithdrawalFrom(const QJsonObject& record) {
@@ -317,6 +350,24 @@ QCoro::Task<> PaymentBook::dropEntry(QString transactionHash) {
 QCoro::Task<QList<PendingEntry>> PaymentBook::pendingEntries() const {
     const QJsonArray array = co_await records(kPendingEntriesKey);
     co_return recordsOf<PendingEntry>(array, pendingEntryFrom);
+}
+
+QCoro::Task<> PaymentBook::keepEntry(EnteredBasket entry) {
+    {
+        const AsyncLock::Guard turn = co_await walletStoreTurns().acquire();
+        const StoredList kept(*secureStore_, kEnteredBasketsKey);
+        QJsonArray array = co_await kept.read();
+        if (withoutTransaction(array, entry.transactionHash).size() == array.size()) {
+            array.append(toJson(entry));
+            co_await kept.write(array);
+        }
+    }
+    co_await dropEntry(entry.transactionHash);
+}
+
+QCoro::Task<QList<EnteredBasket>> PaymentBook::enteredBaskets() const {
+    const QJsonArray array = co_await records(kEnteredBasketsKey);
+    co_return recordsOf<EnteredBasket>(array, enteredBasketFrom);
 }
 
 QCoro::Task<> PaymentBook::recordWithdrawal(PendingWithdrawal withdrawal) {

@@ -37,6 +37,20 @@ struct PendingEntry {
     friend bool operator==(const PendingEntry&, const PendingEntry&) = default;
 };
 
+// A basket entry the chain confirmed, with the player's number: kept for ever, for the player's
+// history.
+struct EnteredBasket {
+    int nido = 0;
+    int canasta = 0;
+    qint64 numero = 0;
+    quint64 bloque = 0;
+    QString transactionHash;
+    QString contract;
+    qint64 timeMs = 0;
+
+    friend bool operator==(const EnteredBasket&, const EnteredBasket&) = default;
+};
+
 // A withdrawal sent (or about to be) whose receipt has not been seen yet.
 struct PendingWithdrawal {
     QString to;              // "0x" + 40 hexadecimal digits, in checksum case
@@ -80,6 +94,7 @@ public:
     static inline const QString kArchiveKey = QStringLiteral("paymentHashesArchive");
     static inline const QString kPendingPaymentsKey = QStringLiteral("pendingPayments");
     static inline const QString kPendingEntriesKey = QStringLiteral("pendingEntries");
+    static inline const QString kEnteredBasketsKey = QStringLiteral("enteredBaskets");
     static inline const QString kPendingWithdrawalsKey = QStringLiteral("pendingWithdrawals");
     // Where hash lists that could not be read are kept, one a line.
     static inline const QString kUnreadableHashesKey = QStringLiteral("paymentHashesUnreadable");
@@ -117,6 +132,10 @@ public:
     QCoro::Task<> recordEntry(PendingEntry entry);
     QCoro::Task<> dropEntry(QString transactionHash);
     QCoro::Task<QList<PendingEntry>> pendingEntries() const;
+    // A confirmed entry leaves the journal for the kept list of entries (once per transaction).
+    QCoro::Task<> keepEntry(EnteredBasket entry);
+    // The kept entries, oldest first.
+    QCoro::Task<QList<EnteredBasket>> enteredBaskets() const;
 
     QCoro::Task<> recordWithdrawal(PendingWithdrawal withdrawal);
     QCoro::Task<> dropWithdrawal(QString transactionHash);

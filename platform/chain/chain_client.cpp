@@ -40,6 +40,18 @@ Receipt receiptOf(const QString& wantedHash, const QJsonValue& result) {
     return receipt;
 }
 
+// The reply as an object whose field `name` reads as expected; a BadResponse otherwise.
+QJsonObject objectAnswering(const QJsonValue& result, const QString& what, const QString& name,
+                            const QString& expected) {
+    const QJsonObject object = result.toObject();
+    const QString answered = object.value(name).toString().toLower();
+    if (!result.isObject() || answered != expected) {
+        throw ChainError::badResponse(
+            QStringLiteral("asked for %1 %2, got %3").arg(what, expected, answered));
+    }
+    return object;
+}
+
 } // namespace
 
 ChainClient::ChainClient(const QUrl& url, const HttpTransportOptions& options, QObject* parent)
@@ -141,6 +153,26 @@ QCoro::Task<bool> ChainClient::knowsTransaction(QString hash, TimeLimit limit) {
         throw ChainError::badResponse(QStringLiteral("a transaction that is not an object"));
     }
     co_return result.isObject();
+}
+
+QCoro::Task<Wei> ChainClient::transactionValue(QString hash, TimeLimit limit) {
+    const QString wanted = checkedHash(hash);
+    const QJsonArray params{wanted};
+    const QJsonValue result =
+        co_await request(QStringLiteral("eth_getTransactionByHash"), params, limit);
+    const QJsonObject transaction =
+        objectAnswering(result, QStringLiteral("transaction"), QStringLiteral("hash"), wanted);
+    co_return parseQuantity(transaction.value(QLatin1String("value")).toString());
+}
+
+QCoro::Task<quint64> ChainClient::blockTimestamp(quint64 block, TimeLimit limit) {
+    const QString wanted = toQuantity(block);
+    const QJsonArray params{wanted, false};
+    const QJsonValue result =
+        co_await request(QStringLiteral("eth_getBlockByNumber"), params, limit);
+    const QJsonObject header =
+        objectAnswering(result, QStringLiteral("block"), QStringLiteral("number"), wanted);
+    co_return parseSmallQuantity(header.value(QLatin1String("timestamp")).toString());
 }
 
 QCoro::Task<QList<Log>> ChainClient::getLogs(LogFilter filter, TimeLimit limit) {

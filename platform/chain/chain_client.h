@@ -57,6 +57,12 @@ public:
     QCoro::Task<std::optional<Receipt>> getTransactionReceipt(QString hash, TimeLimit limit = {});
     // eth_getTransactionByHash: whether the node knows the transaction (pending or mined).
     QCoro::Task<bool> knowsTransaction(QString hash, TimeLimit limit = {});
+    // eth_getTransactionByHash: the value the transaction sent. A transaction the node does not
+    // know, or another transaction than the one asked for, is a BadResponse.
+    QCoro::Task<Wei> transactionValue(QString hash, TimeLimit limit = {});
+    // eth_getBlockByNumber: the block's time in seconds since 1970-01-01 UTC. A block the node
+    // does not have, or another block than the one asked for, is a BadResponse.
+    QCoro::Task<quint64> blockTimestamp(quint64 block, TimeLimit limit = {});
     // eth_getLogs: the logs the filter selects, in the node's order (block, then log index).
     // A node may refuse a range it finds too large: getLogsChunked splits it.
     QCoro::Task<QList<Log>> getLogs(LogFilter filter, TimeLimit limit = {});

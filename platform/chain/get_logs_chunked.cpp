@@ -96,4 +96,19 @@ QCoro::Task<QList<Log>> getLogsChunked(ChainClient& client, LogFilter filter, qu
                       limit, walk);
 }
 
+QCoro::Task<NewestLogRange> getNewestLogRange(ChainClient& client, LogFilter filter,
+                                              quint64 fromBlock, quint64 toBlock, quint64 span,
+                                              TimeLimit limit) {
+    // The walk answers one range (halved while the node refuses it) and stops there.
+    quint64 covered = 0;
+    const LogRangeHandler stopAfterOne = [&covered](quint64 blocks, const QList<Log>&) {
+        covered = blocks;
+        return false;
+    };
+    QCoro::Task<QList<Log>> walk =
+        getLogsChunked(client, std::move(filter), fromBlock, toBlock, span, stopAfterOne, limit);
+    QList<Log> logs = co_await std::move(walk);
+    co_return NewestLogRange{std::move(logs), toBlock - covered + 1};
+}
+
 } // namespace cascalux::chain

@@ -49,4 +49,19 @@ QCoro::Task<QList<Log>> getLogsChunked(ChainClient& client, LogFilter filter, qu
                                        LogRangeHandler onRange = {}, TimeLimit limit = {},
                                        LogWalk walk = LogWalk::NewestFirst);
 
+// The logs of one range at the top of fromBlock to toBlock, and the lowest block of that range.
+struct NewestLogRange {
+    QList<Log> logs;
+    quint64 fromBlock = 0;
+};
+
+// The newest range of at most span blocks that ends at toBlock and starts no lower than
+// fromBlock, with fewer blocks when the node refuses it (halved as getLogsChunked does). A walk
+// from the newest block down asks for one range at a time, going on below the range it got with
+// that range's size as its next span, so that the node's limit is learnt once. Throws as
+// getLogsChunked does.
+QCoro::Task<NewestLogRange> getNewestLogRange(ChainClient& client, LogFilter filter,
+                                              quint64 fromBlock, quint64 toBlock, quint64 span,
+                                              TimeLimit limit = {});
+
 } // namespace cascalux::chain

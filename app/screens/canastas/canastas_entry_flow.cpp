@@ -271,7 +271,11 @@ QCoro::Task<> conclude(Entry& entry, const CanastasEntryTransaction::Inputs& sen
         args.rpcUrl, sent.contract.address(), args.abiJson, args.nidoId, entry.canasta,
         result.numeroJugador, result.bloqueEntrada, sent.key.address()});
     // From here on the screen is not touched.
-    co_await CanastasEntryTransaction::dropRecord(sent.book, result.transactionHash);
+    const game::EnteredBasket entered{
+        args.nidoId,          entry.canasta,          result.numeroJugador,
+        result.bloqueEntrada, result.transactionHash, sent.contract.address(),
+        sent.book->now()};
+    co_await CanastasEntryTransaction::keepRecord(sent.book, entered);
 }
 
 // The whole entry on copies of the screen's client, contract, book, arguments and key: from the

@@ -157,4 +157,14 @@ QCoro::Task<> CanastasEntryTransaction::dropRecord(std::shared_ptr<game::Payment
     }
 }
 
+QCoro::Task<> CanastasEntryTransaction::keepRecord(std::shared_ptr<game::PaymentBook> book,
+                                                   game::EnteredBasket entry) {
+    try {
+        co_await book->keepEntry(std::move(entry));
+    } catch (...) {
+        diagnostic(QStringLiteral("No se pudo guardar la entrada confirmada: ") +
+                   game::failureText(std::current_exception()));
+    }
+}
+
 } // namespace cascalux::canastas

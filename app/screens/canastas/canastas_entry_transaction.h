@@ -58,6 +58,10 @@ public:
     // from the chain later).
     static QCoro::Task<> dropRecord(std::shared_ptr<game::PaymentBook> book,
                                     QString transactionHash);
+    // Moves the confirmed entry's record to the book's kept entries; a failure is only logged
+    // (the record is then settled from the chain later).
+    static QCoro::Task<> keepRecord(std::shared_ptr<game::PaymentBook> book,
+                                    game::EnteredBasket entry);
 
 private:
     explicit CanastasEntryTransaction(Inputs inputs);

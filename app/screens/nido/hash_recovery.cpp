@@ -87,12 +87,16 @@ QCoro::Task<> HashRecovery::run() {
         quint64 upper = latest;
         quint64 span = limits_.maxSpan;
         while (status_.firstBlock <= upper) {
-            const auto [logs, lower] = co_await nextRange(upper, span);
+            QCoro::Task<chain::NewestLogRange> reading =
+                chain::getNewestLogRange(*client_, contract_.hashGeneradoFilter(address_),
+                                         status_.firstBlock, upper, span, limits_.requestLimit);
+            const chain::NewestLogRange range = co_await std::move(reading);
             if (!alive || status_.ended()) {
                 co_return;
             }
+            const quint64 lower = range.fromBlock;
             span = upper - lower + 1;
-            co_await keepUnspent(logs);
+            co_await keepUnspent(range.logs);
             if (!alive || status_.ended()) {
                 co_return;
             }
@@ -124,21 +128,6 @@ void HashRecovery::fail(const QString& failure, bool logsRefused) {
     status_.failure = failure;
     status_.logsRefused = logsRefused;
     finish(HashRecoveryStatus::Stage::Failed);
-}
-
-QCoro::Task<std::pair<QList<chain::Log>, quint64>> HashRecovery::nextRange(quint64 upper,
-                                                                           quint64 span) {
-    // The walk answers one range (halved while the node refuses it) and stops there, so the
-    // hashes of each range are kept before the next one is asked for.
-    quint64 covered = 0;
-    const QList<chain::Log> logs = co_await chain::getLogsChunked(
-        *client_, contract_.hashGeneradoFilter(address_), status_.firstBlock, upper, span,
-        [&covered](quint64 blocks, const QList<chain::Log>&) {
-            covered = blocks;
-            return false;
-        },
-        limits_.requestLimit);
-    co_return std::pair{logs, upper - covered + 1};
 }
 
 QCoro::Task<> HashRecovery::keepUnspent(QList<chain::Log> logs) {

@@ -82,9 +82,6 @@ signals:
 
 private:
     QCoro::Task<> run();
-    // The logs of the blocks from firstBlock to upper, as one range of at most span blocks
-    // (fewer when the node refuses): its logs and its lowest block.
-    QCoro::Task<std::pair<QList<chain::Log>, quint64>> nextRange(quint64 upper, quint64 span);
     QCoro::Task<> keepUnspent(QList<chain::Log> logs);
     // False when the hash is spent or the check failed (counted as unchecked).
     QCoro::Task<bool> isUnspent(QString hash);

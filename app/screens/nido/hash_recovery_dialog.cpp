@@ -1,5 +1,7 @@
 #include "app/screens/nido/hash_recovery_dialog.h"
 
+#include "app/ui/progress_bar.h"
+
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -17,21 +19,6 @@ constexpr int kBarSteps = 1000;
 QLabel* named(QLabel* label, const QString& objectName) {
     label->setObjectName(objectName);
     return label;
-}
-
-QProgressBar* progressBar() {
-    auto* bar = new QProgressBar;
-    bar->setObjectName(QStringLiteral("busquedaProgreso"));
-    bar->setRange(0, kBarSteps);
-    bar->setTextVisible(true);
-    bar->setFormat(QStringLiteral("%p %"));
-    bar->setStyleSheet(
-        QStringLiteral("QProgressBar { border: 1px solid %1; border-radius: 6px; color: white; "
-                       "text-align: center; background: transparent; min-height: 22px; }"
-                       "QProgressBar::chunk { background-color: %2; border-radius: 5px; }")
-            .arg(QColor::fromRgba(ui::theme::kYellow).name(),
-                 QColor::fromRgba(ui::theme::kGreen).name()));
-    return bar;
 }
 
 QString hashCount(int count) {
@@ -106,7 +93,7 @@ QString hashRecoveryResultText(const HashRecoveryStatus& status) {
 HashRecoveryDialog::HashRecoveryDialog(const QWidget* anyWidgetInWindow, HashRecovery& recovery)
     : ui::Dialog(anyWidgetInWindow)
     , recovery_(&recovery)
-    , bar_(progressBar())
+    , bar_(ui::progressBar(QStringLiteral("busquedaProgreso"), kBarSteps))
     , blocks_(named(ui::theme::text(QString()), QStringLiteral("busquedaBloques")))
     , found_(named(ui::theme::text(QString()), QStringLiteral("busquedaEncontrados")))
     , result_(named(ui::theme::text(QString()), QStringLiteral("busquedaResultado")))

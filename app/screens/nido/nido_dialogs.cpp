@@ -1,5 +1,6 @@
 #include "app/screens/nido/nido_dialogs.h"
 
+#include "app/screens/historial/historial_screen.h"
 #include "app/screens/incubadora/incubadora.h"
 #include "app/screens/nido/confirmar_pago_dialog.h"
 #include "app/screens/nido/confirmar_retiro.h"
@@ -105,6 +106,13 @@ void NidoDialogs::abrirCanastas(const canastas::CanastasArgs& args) {
 void NidoDialogs::abrirIncubadora(const incubadora::IncubadoraArgs& args) {
     if (ui::NavigationStack* stack = ui::NavigationStack::of(screen_)) {
         stack->push(new incubadora::Incubadora(args));
+    }
+}
+
+void NidoDialogs::abrirHistorial(const historial::HistorialArgs& args,
+                                 const historial::HistorialDependencies& dependencies) {
+    if (ui::NavigationStack* stack = ui::NavigationStack::of(screen_)) {
+        stack->push(new historial::HistorialScreen(args, dependencies, nullptr));
     }
 }
 

@@ -50,6 +50,8 @@ public:
     void abrirCanastas(const canastas::CanastasArgs& args);
     // Pushes the incubator on the window's navigation stack.
     void abrirIncubadora(const incubadora::IncubadoraArgs& args);
+    void abrirHistorial(const historial::HistorialArgs& args,
+                        const historial::HistorialDependencies& dependencies);
     // The search for the wallet's hashes, until the player closes its dialog.
     QCoro::Task<> seguirBusquedaHashes(HashRecovery& recovery);
     // The restore dialog: the phrase once restored, nothing when left.

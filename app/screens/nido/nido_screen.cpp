@@ -174,6 +174,11 @@ void NidoScreen::abrirIncubadora(const incubadora::IncubadoraArgs& args) {
     dialogs_.abrirIncubadora(args);
 }
 
+void NidoScreen::abrirHistorial(const historial::HistorialArgs& args,
+                                const historial::HistorialDependencies& dependencies) {
+    dialogs_.abrirHistorial(args, dependencies);
+}
+
 QCoro::Task<> NidoScreen::seguirBusquedaHashes(HashRecovery& recovery) {
     return dialogs_.seguirBusquedaHashes(recovery);
 }
@@ -210,6 +215,7 @@ void NidoScreen::render() {
         button->setEnabled(state_->hasWallet());
     }
     buscarHashesButton_->setEnabled(state_->hasWallet() && !state_->buscandoHashes());
+    historialButton_->setEnabled(state_->hasWallet());
     {
         const QSignalBlocker blocker(notificacionesCheck_);
         notificacionesCheck_->setChecked(state_->notificacionesEscritorio());
@@ -370,6 +376,10 @@ QWidget* NidoScreen::buildBody() {
     connect(buscarHashesButton_, &QPushButton::clicked, this,
             [this] { state_->buscarMisHashes(); });
     layout->addWidget(buscarHashesButton_);
+    historialButton_ =
+        named(ui::theme::outlinedButton(texts::kMiHistorial), QStringLiteral("historialButton"));
+    connect(historialButton_, &QPushButton::clicked, this, [this] { state_->verHistorial(); });
+    layout->addWidget(historialButton_);
     layout->addWidget(new ui::Footer);
     return body;
 }

@@ -51,6 +51,8 @@ public:
     void copyToClipboard(const QString& text) override;
     void abrirCanastas(const canastas::CanastasArgs& args) override;
     void abrirIncubadora(const incubadora::IncubadoraArgs& args) override;
+    void abrirHistorial(const historial::HistorialArgs& args,
+                        const historial::HistorialDependencies& dependencies) override;
     QCoro::Task<> seguirBusquedaHashes(HashRecovery& recovery) override;
     QCoro::Task<std::optional<QString>> pedirFraseRecuperacion() override;
     QCoro::Task<bool> ofrecerBusquedaTrasRestaurar() override;
@@ -88,6 +90,7 @@ private:
     QPushButton* restaurarButton_ = nullptr;
     std::array<QPushButton*, 3> nidoButtons_{};
     QPushButton* buscarHashesButton_ = nullptr;
+    QPushButton* historialButton_ = nullptr;
     QCheckBox* notificacionesCheck_ = nullptr;
     Section walletSection_;
     bool walletPending_ = false;

@@ -356,6 +356,25 @@ QCoro::Task<PaymentResult> NidoScreenState::pagarEntrada(int nido, Wei confirmed
     co_return co_await EntryPayment::pagarEntrada(std::move(request), std::move(context));
 }
 
+void NidoScreenState::verHistorial() {
+    if (!hasWallet_ || !wallet_.publicAddress) {
+        return;
+    }
+    historial::HistorialDependencies historialDependencies;
+    historialDependencies.secureStore = dependencies_.secureStore;
+    historialDependencies.preferences = dependencies_.preferences;
+    historialDependencies.chainFactory = dependencies_.chainFactory;
+    historialDependencies.clockMs = dependencies_.clockMs;
+    historialDependencies.deploymentBlock = dependencies_.deploymentBlock;
+    historialDependencies.limits = {dependencies_.recoveryLimits.maxSpan,
+                                    dependencies_.recoveryLimits.requestLimit};
+    historialDependencies.explorer = game::ExplorerUrls::ofBuild();
+    view_.abrirHistorial(historial::HistorialArgs{selectedRpcUrl(), contractAddress(),
+                                                  abiJson_.value_or(QString()),
+                                                  *wallet_.publicAddress},
+                         historialDependencies);
+}
+
 canastas::CanastasArgs NidoScreenState::canastasArgs(int nido, const QString& paymentHash) const {
     return canastas::CanastasArgs{selectedRpcUrl(),
                                   contractAddress(),

@@ -130,6 +130,8 @@ public:
     // at a time.
     QCoro::Task<> buscarMisHashes();
     bool buscandoHashes() const { return recovery_ != nullptr; }
+    // "📜 Mi historial": opens the wallet's history on the selected endpoint.
+    void verHistorial();
     // "💸 Retirar BNB": forwarded to the withdrawal flow. One at a time.
     QCoro::Task<> retirarBnb() { return retiro_.retirarBnb(); }
     bool retirando() const { return retiro_.running(); }

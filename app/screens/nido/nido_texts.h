@@ -78,6 +78,7 @@ inline const QString kInformacion = QStringLiteral(
     "🔒 Nunca compartas tu frase de recuperación ni tu clave privada. Quien tenga acceso a ellas "
     "puede controlar tu billetera y sus fondos.");
 
+inline const QString kMiHistorial = QStringLiteral("📜 Mi historial");
 inline const QString kBuscarHashes = QStringLiteral("🔎 Buscar mis Hashes en la Blockchain");
 
 inline const QString kAvisoRpc = QStringLiteral(

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/screens/canastas/canastas_args.h"
+#include "app/screens/historial/historial_args.h"
+#include "app/screens/historial/historial_dependencies.h"
 #include "app/screens/incubadora/incubadora_args.h"
 #include "app/screens/nido/bnb_withdrawal.h"
 
@@ -71,6 +73,9 @@ public:
     virtual void abrirCanastas(const canastas::CanastasArgs& args) = 0;
     // Pushes the incubator above the nest screen, to follow a draw again.
     virtual void abrirIncubadora(const incubadora::IncubadoraArgs& args) = 0;
+    // Pushes the player's history above the nest screen, on the nest screen's stores and chain.
+    virtual void abrirHistorial(const historial::HistorialArgs& args,
+                                const historial::HistorialDependencies& dependencies) = 0;
     // Follows the search for the wallet's hashes in its dialog until the player closes it.
     virtual QCoro::Task<> seguirBusquedaHashes(HashRecovery& recovery) = 0;
     // The restore dialog: the 12 words once the player has typed a valid phrase and pressed

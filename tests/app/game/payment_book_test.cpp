@@ -149,6 +149,22 @@ private slots:
         QVERIFY(QCoro::waitFor(book->pendingWithdrawals()).isEmpty());
     }
 
+    // A confirmed entry leaves the journal for the kept entries, once however often it is kept;
+    // a kept record that does not read back whole is skipped.
+    void confirmedEntriesAreKeptOnce() {
+        Fixture f;
+        const QString odd = QStringLiteral(R"({"nido":1,"canasta":11,"numero":3,"bloque":5,)"
+                                           R"("tx":"y","contract":"x","time":1})");
+        f.store->values()[PaymentBook::kEnteredBasketsKey] = QLatin1Char('[') + odd + ']';
+        const auto book = f.book();
+        QCoro::waitFor(book->recordEntry({2, 7, hash('a'), hash('3'), kContract, kNowMs}));
+        const EnteredBasket entered{2, 7, 4, 1234, hash('3'), kContract, kNowMs};
+        QCoro::waitFor(book->keepEntry(entered));
+        QCoro::waitFor(f.book()->keepEntry(entered));
+        QVERIFY(QCoro::waitFor(book->pendingEntries()).isEmpty());
+        QCOMPARE(QCoro::waitFor(book->enteredBaskets()), QList<EnteredBasket>{entered});
+    }
+
     void journalRecordsThatDoNotReadBackAreSkippedButKept() {
         Fixture f;
         const QString odd = QStringLiteral(R"({"nido":9,"contract":"x","tx":"y","time":1})");

@@ -307,6 +307,16 @@ private slots:
             << "logs" << QJsonValue(QJsonArray{withMember(logJson(), "data", 1)});
         QTest::newRow("log block number huge")
             << "logs" << QJsonValue(QJsonArray{logJson("0x" + QString(40, 'f'))});
+        const QString otherHash = "0x" + QString(64, 'e');
+        QTest::newRow("transaction unknown") << "value" << QJsonValue(QJsonValue::Null);
+        QTest::newRow("another transaction")
+            << "value" << QJsonValue(QJsonObject{{"hash", otherHash}, {"value", "0x1"}});
+        QTest::newRow("transaction without value")
+            << "value" << QJsonValue(QJsonObject{{"hash", hash}});
+        QTest::newRow("block unknown") << "time" << QJsonValue(QJsonValue::Null);
+        QTest::newRow("another block")
+            << "time" << QJsonValue(QJsonObject{{"number", "0x6"}, {"timestamp", "0x1"}});
+        QTest::newRow("block without time") << "time" << QJsonValue(QJsonObject{{"number", "0x5"}});
     }
     void refusesMalformedResults() {
         QFETCH(QString, call);
@@ -324,11 +334,26 @@ private slots:
             error = failureOf(client.sendRawTransaction("\x01"));
         } else if (call == "receipt") {
             error = failureOf(client.getTransactionReceipt(hash));
+        } else if (call == "value") {
+            error = failureOf(client.transactionValue(hash));
+        } else if (call == "time") {
+            error = failureOf(client.blockTimestamp(5));
         } else {
             error = failureOf(client.getLogs(address, hash, 0));
         }
         QVERIFY(error);
         QCOMPARE(error->kind(), ChainError::Kind::BadResponse);
+    }
+
+    // A transaction's value and a block's time, from the node's objects for them.
+    void readsATransactionsValueAndABlocksTime() {
+        OneAnswerNode transaction{QJsonObject{{"hash", hash.toUpper().replace("0X", "0x")},
+                                              {"value", "0x2386f26fc10000"}}};
+        QCOMPARE(runTask(transaction.client.transactionValue(hash)), Wei("10000000000000000"));
+        QCOMPARE(transaction.transport->requests[0]["params"], QJsonArray{hash});
+        OneAnswerNode block{QJsonObject{{"number", "0x5"}, {"timestamp", "0x69410a80"}}};
+        QCOMPARE(runTask(block.client.blockTimestamp(5)), 1765870208u);
+        QCOMPARE(block.transport->requests[0]["params"], (QJsonArray{"0x5", false}));
     }
 
     // Malformed arguments are refused before anything reaches the node.

@@ -81,6 +81,14 @@ QCoro::Task<int> enterAnyBasket(chain::ChainClient& client, EntryWallet wallet, 
     if (canasta > 10) {
         throw std::runtime_error("every basket of the nest is (nearly) full");
     }
+    co_await enterBasket(client, std::move(wallet), nido, canasta, std::move(paymentHash));
+    co_return canasta;
+}
+
+QCoro::Task<chain::Receipt> enterBasket(chain::ChainClient& client, EntryWallet wallet, int nido,
+                                        int canasta, QString paymentHash) {
+    const game::GameContract contract(app::readAppAsset(QStringLiteral("assets/contract_abi.json")),
+                                      build_settings::contractAddress());
     chain::LegacyTransaction transaction;
     transaction.to = contract.address();
     transaction.data =
@@ -91,8 +99,7 @@ QCoro::Task<int> enterAnyBasket(chain::ChainClient& client, EntryWallet wallet, 
     const BigInt estimate =
         co_await client.estimateGas(wallet.address, transaction.to, 0, transaction.data);
     transaction.gasLimit = estimate * 2;
-    co_await sendFrom(client, wallet, transaction);
-    co_return canasta;
+    co_return co_await sendFrom(client, wallet, transaction);
 }
 
 QCoro::Task<> leaveOnly(chain::ChainClient& client, EntryWallet wallet, Wei left) {

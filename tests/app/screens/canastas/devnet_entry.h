@@ -25,6 +25,10 @@ EntryWallet fundedWallet(const QString& bnb);
 // Pays the nest's entry from the wallet; returns the payment hash the contract made.
 QCoro::Task<QString> payEntry(chain::ChainClient& client, EntryWallet wallet, int nido);
 
+// Enters the basket with the wallet, spending the payment hash; returns the entry's receipt.
+QCoro::Task<chain::Receipt> enterBasket(chain::ChainClient& client, EntryWallet wallet, int nido,
+                                        int canasta, QString paymentHash);
+
 // Enters the first basket of the nest with room for the wallet, spending the payment hash;
 // returns the basket.
 QCoro::Task<int> enterAnyBasket(chain::ChainClient& client, EntryWallet wallet, int nido,

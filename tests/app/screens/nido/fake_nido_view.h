@@ -72,6 +72,10 @@ public:
     void abrirIncubadora(const incubadora::IncubadoraArgs& args) override {
         incubadoras.append(args);
     }
+    void abrirHistorial(const historial::HistorialArgs& args,
+                        const historial::HistorialDependencies&) override {
+        historiales.append(args);
+    }
     // Follows the search to its end, as a player who waits for the result.
     QCoro::Task<> seguirBusquedaHashes(HashRecovery& recovery) override {
         shown.append(QStringLiteral("busqueda"));
@@ -132,6 +136,7 @@ public:
     QStringList copied;
     QList<canastas::CanastasArgs> canastas;
     QList<incubadora::IncubadoraArgs> incubadoras;
+    QList<historial::HistorialArgs> historiales;
     QList<HashRecoveryStatus> searches;
     // The restore dialog's answer, and the answer to the search it offers.
     std::optional<QString> fraseIngresada;
