@@ -28,7 +28,7 @@ struct EndpointHealth {
     QString url;
     std::optional<quint64> chainId;
     std::optional<quint64> latestBlock;
-    // The round trip of eth_blockNumber, once the connection stood.
+    // The round trip of eth_chainId, once the connection stood.
     std::optional<std::chrono::milliseconds> latency;
     // eth_getLogs over a small range answered.
     std::optional<bool> servesLogs;

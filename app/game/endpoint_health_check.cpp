@@ -72,29 +72,32 @@ QCoro::Task<Answer<QJsonValue>> ask(Probe& probe, QString method, QJsonArray par
     co_return answer;
 }
 
-QCoro::Task<> probeChainId(Probe& probe) {
+// First of all, so that every endpoint's block is read at about the same moment and the
+// blocks compare fairly.
+QCoro::Task<> probeLatestBlock(Probe& probe) {
     const std::optional<milliseconds> left = probe.timeLeft();
     if (!left) {
         co_return;
     }
-    QCoro::Task<Answer<quint64>> asking = answerOf(probe.client->chainId(*left));
+    QCoro::Task<Answer<quint64>> asking = answerOf(probe.client->blockNumber(*left));
     const Answer<quint64> answer = co_await std::move(asking);
-    probe.health.chainId = answer.value;
+    probe.health.latestBlock = answer.value;
     probe.health.timedOut = answer.timedOut;
 }
 
-QCoro::Task<> probeLatestBlock(Probe& probe) {
+// Its round trip, on the connection the first request opened, is the latency.
+QCoro::Task<> probeChainId(Probe& probe) {
     const std::optional<milliseconds> left = probe.timeLeft();
     if (!left) {
         co_return;
     }
     QElapsedTimer roundTrip;
     roundTrip.start();
-    QCoro::Task<Answer<quint64>> asking = answerOf(probe.client->blockNumber(*left));
+    QCoro::Task<Answer<quint64>> asking = answerOf(probe.client->chainId(*left));
     const Answer<quint64> answer = co_await std::move(asking);
     probe.health.timedOut = answer.timedOut;
     if (answer.value) {
-        probe.health.latestBlock = answer.value;
+        probe.health.chainId = answer.value;
         probe.health.latency = milliseconds(roundTrip.elapsed());
     }
 }
@@ -141,14 +144,14 @@ QCoro::Task<> probeFilter(Probe& probe) {
 
 // The probes in order, each only when the one before has answered as needed.
 QCoro::Task<> probeAll(Probe& probe, quint64 wantedChainId) {
-    QCoro::Task<> chainId = probeChainId(probe);
-    co_await std::move(chainId);
-    if (probe.health.chainId != wantedChainId) {
-        co_return;
-    }
     QCoro::Task<> latestBlock = probeLatestBlock(probe);
     co_await std::move(latestBlock);
     if (!probe.health.latestBlock) {
+        co_return;
+    }
+    QCoro::Task<> chainId = probeChainId(probe);
+    co_await std::move(chainId);
+    if (probe.health.chainId != wantedChainId) {
         co_return;
     }
     QCoro::Task<> logs = probeLogs(probe);

@@ -13,8 +13,8 @@
 namespace cascalux::game {
 
 // Checks endpoints side by side, each on a chain client of its own and within one time bound
-// for all its requests: eth_chainId; then, on the wanted chain, eth_blockNumber (its round trip
-// is the latency), eth_getLogs of the game contract over the last few blocks, and a log filter
+// for all its requests: eth_blockNumber; eth_chainId (its round trip is the latency); then, on
+// the wanted chain, eth_getLogs of the game contract over the last few blocks and a log filter
 // (eth_newFilter, eth_getFilterChanges, eth_uninstallFilter). Each endpoint's result is told as
 // soon as it is complete. Destroying the check closes its clients: none of its code runs
 // afterwards.

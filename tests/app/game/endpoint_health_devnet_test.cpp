@@ -26,9 +26,10 @@ constexpr int kLagBlocks = 25;
 const game::EndpointHealthLimits kLimits{milliseconds(6000), milliseconds(250), 20, 10};
 const QString kGameContract = QStringLiteral("0xe7f1725e7734ce288f8367e1bb143e90bb3f0512");
 
-const QStringList kEveryProbe{"eth_chainId",   "eth_blockNumber",      "eth_getLogs",
-                              "eth_newFilter", "eth_getFilterChanges", "eth_uninstallFilter"};
-const QStringList kChainIdOnly{"eth_chainId"};
+const QStringList kEveryProbe{"eth_blockNumber", "eth_chainId",          "eth_getLogs",
+                              "eth_newFilter",   "eth_getFilterChanges", "eth_uninstallFilter"};
+const QStringList kFirstOnly{"eth_blockNumber"};
+const QStringList kUpToTheChainId{"eth_blockNumber", "eth_chainId"};
 
 // One endpoint of the check: its front path's fault, the mark it must get and what it is sent.
 struct Endpoint {
@@ -48,11 +49,11 @@ const std::array kEndpoints{
     Endpoint{"drops filters", [](DevnetFaults& f) { return f.forgetFilters(); },
              "⚠️ sin filtros", kEveryProbe},
     Endpoint{"another chain", [](DevnetFaults& f) { return f.answerChainId(97); },
-             "⚠️ otra red", kChainIdOnly},
+             "⚠️ otra red", kUpToTheChainId},
     Endpoint{"lagging", [](DevnetFaults& f) { return f.lagBlocks(kLagBlocks); }, "⚠️ atrasado",
              kEveryProbe},
     Endpoint{"hanging", [](DevnetFaults& f) { return f.delayReplies(kHangingReplyMs); },
-             "🔴 sin respuesta", kChainIdOnly},
+             "🔴 sin respuesta", kFirstOnly},
 };
 
 QString markOf(const EndpointHealth& health, const QList<EndpointHealth>& all) {
@@ -113,7 +114,7 @@ private slots:
         const auto down = std::find_if(results.begin(), results.end(),
                                        [&](const auto& r) { return r.url == downUrl_; });
         QCOMPARE(markOf(*down, results), QStringLiteral("🔴 sin respuesta"));
-        QCOMPARE(counting.sent(downUrl_), kChainIdOnly);
+        QCOMPARE(counting.sent(downUrl_), kFirstOnly);
         // The hanging front was cut off by the bound, not by the transport's own 30 s limit.
         QVERIFY(results.constLast().timedOut);
     }
