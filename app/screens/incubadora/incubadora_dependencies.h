@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/game/chain_client_factory.h"
+#include "app/game/read_failures.h"
 #include "app/screens/incubadora/incubadora_timings.h"
 #include "platform/chain/sleep.h"
 #include "platform/store/preferences.h"
@@ -18,6 +19,8 @@ struct IncubadoraDependencies {
     // Builds the screen's own chain client on the endpoint URL it was opened with.
     game::ChainClientFactory chainFactory;
     std::shared_ptr<store::Preferences> preferences;
+    // The failed reads of each endpoint in this run, shared with the other screens.
+    std::shared_ptr<game::ReadFailures> readFailures = std::make_shared<game::ReadFailures>();
     // The nest screen that replaces every screen when the incubator is left.
     std::function<QWidget*()> nidoScreen;
     IncubadoraTimings timings;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/game/chain_client_factory.h"
+#include "app/game/endpoint_health.h"
 #include "app/game/payment_settlement.h"
+#include "app/game/read_failures.h"
 #include "app/screens/nido/entry_payment.h"
 #include "app/screens/nido/hash_recovery.h"
 #include "app/screens/nido/nido_entry_flow.h"
@@ -37,6 +39,10 @@ struct NidoDependencies {
     game::PaymentSettlement::Limits settlementLimits;
     NidoEntryTimings entryTimings;
     EntryPaymentTimings paymentTimings;
+    // The failed reads of each endpoint in this run, shared with the other screens.
+    std::shared_ptr<game::ReadFailures> readFailures = std::make_shared<game::ReadFailures>();
+    // The bounds and thresholds of "🩺 Probar RPCs".
+    game::EndpointHealthLimits healthLimits;
     // The pause of every flow's waits.
     chain::Sleep sleep = chain::realSleep;
 

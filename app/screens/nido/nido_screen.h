@@ -64,6 +64,7 @@ private:
     void render();
     void renderWallet();
     void renderRpcPanel();
+    void renderRpcSugerido();
     void renderSorteosEnCurso();
     void renderSection(Section& section, const QStringList& shown,
                        const std::function<QWidget*()>& build);
@@ -86,6 +87,7 @@ private:
     Section walletSection_;
     bool walletPending_ = false;
     Section rpcSection_;
+    Section sugerenciaSection_;
     Section sorteosSection_;
 };
 
