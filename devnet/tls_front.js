@@ -6,11 +6,12 @@
 //   GET  /devnet/faults                                   the faults now on, and the version
 //   POST /devnet/faults {"command":"set","path":"/x/","fault":"log-range-limit","blocks":1000}
 //   POST /devnet/faults {"command":"clear"[,"path":"/x/"]}
+// Usage: node tls_front.js [PORT [CHAIN_URL]] (8546 and anvil's URL by default).
 const fs = require("node:fs");
 const http = require("node:http");
 const https = require("node:https");
 const config = require("./lib/config");
-const { Faults, requestPath } = require("./lib/faults");
+const { Faults, requestPath, pinLatest } = require("./lib/faults");
 
 const listenPort = Number(process.argv[2] ?? config.httpsPort);
 const target = new URL(process.argv[3] ?? config.rpcUrl);
@@ -114,28 +115,85 @@ async function logRangeTooWide(call, blocks) {
   return to - from + 1n > BigInt(blocks);
 }
 
-// Plays the faults on the call's path; false when the call is to be forwarded as it is.
-function playFault(request, response, body, call) {
-  const path = request.url;
-  if (call.method === "eth_getFilterChanges") {
-    if (faults.find(path, "hold-filter-changes")) {
+function hex(number) {
+  return `0x${number.toString(16)}`;
+}
+
+function refusal(code, message) {
+  return { error: { code, message } };
+}
+
+// The faults the front plays, in turn: each answers the call itself and returns true, or
+// returns false to let the next one (and at last the chain) have it.
+const players = [
+  function heldFilterChanges(request, response, body, call) {
+    if (call.method !== "eth_getFilterChanges" || !faults.find(request.url, "hold-filter-changes")) {
+      return false;
+    }
+    answerCall(response, call, { result: [] });
+    return true;
+  },
+  function lostFilterChanges(request, response, body, call) {
+    if (call.method !== "eth_getFilterChanges" || !faults.find(request.url, "lose-filter-changes")) {
+      return false;
+    }
+    forward(request, response, body, () => {
       answerCall(response, call, { result: [] });
-      return true;
+      return false;
+    });
+    return true;
+  },
+  function forgottenFilters(request, response, body, call) {
+    if (call.method !== "eth_getFilterChanges" || !faults.find(request.url, "forget-filters")) {
+      return false;
     }
-    if (faults.find(path, "lose-filter-changes")) {
-      forward(request, response, body, () => {
-        answerCall(response, call, { result: [] });
-        return false;
-      });
-      return true;
+    answerCall(response, call, refusal(-32000, "filter not found"));
+    return true;
+  },
+  function refusedMethod(request, response, body, call) {
+    if (!faults.findFor(request.url, "refuse-method", call.method)) {
+      return false;
     }
-  }
-  const limit = call.method === "eth_getLogs" && faults.find(path, "log-range-limit");
-  if (limit) {
+    const message = `the method ${call.method} does not exist/is not available`;
+    answerCall(response, call, refusal(-32601, message));
+    return true;
+  },
+  function otherChain(request, response, body, call) {
+    const fault = call.method === "eth_chainId" && faults.find(request.url, "chain-id");
+    if (!fault) {
+      return false;
+    }
+    answerCall(response, call, { result: hex(fault.chainId) });
+    return true;
+  },
+  function laggingNode(request, response, body, call) {
+    const fault = faults.find(request.url, "lag-blocks");
+    if (!fault) {
+      return false;
+    }
+    blockNumber("latest").then(
+      (height) => {
+        const behind = height > BigInt(fault.blocks) ? height - BigInt(fault.blocks) : 0n;
+        if (call.method === "eth_blockNumber") {
+          answerCall(response, call, { result: hex(behind) });
+        } else {
+          const pinned = { ...call, params: pinLatest(call.params, hex(behind)) };
+          forward(request, response, Buffer.from(JSON.stringify(pinned)));
+        }
+      },
+      () => forward(request, response, body)
+    );
+    return true;
+  },
+  function limitedLogRange(request, response, body, call) {
+    const limit = call.method === "eth_getLogs" && faults.find(request.url, "log-range-limit");
+    if (!limit) {
+      return false;
+    }
     logRangeTooWide(call, limit.blocks).then(
       (tooWide) => {
         if (tooWide) {
-          answerCall(response, call, { error: { code: -32005, message: "limit exceeded" } });
+          answerCall(response, call, refusal(-32005, "limit exceeded"));
         } else {
           forward(request, response, body);
         }
@@ -143,16 +201,23 @@ function playFault(request, response, body, call) {
       () => forward(request, response, body) // a malformed range: anvil says what is wrong
     );
     return true;
-  }
-  if (faults.takeDrop(path, call.method)) {
+  },
+  function droppedReply(request, response, body, call) {
+    if (!faults.takeDrop(request.url, call.method)) {
+      return false;
+    }
     forward(request, response, body, () => {
-      log(`dropped the reply of ${call.method} on ${path}`);
+      log(`dropped the reply of ${call.method} on ${request.url}`);
       request.socket.destroy();
       return false;
     });
     return true;
-  }
-  return false;
+  },
+];
+
+// Plays the faults on the call's path; false when the call is to be forwarded as it is.
+function playFault(request, response, body, call) {
+  return players.some((play) => play(request, response, body, call));
 }
 
 // One JSON-RPC call (a batch or anything else is forwarded untouched), or null.
@@ -174,9 +239,17 @@ function handle(request, response) {
       control(request, response, body);
       return;
     }
-    const call = parseCall(body);
-    if (!call || !playFault(request, response, body, call)) {
-      forward(request, response, body);
+    const answer = () => {
+      const call = parseCall(body);
+      if (!call || !playFault(request, response, body, call)) {
+        forward(request, response, body);
+      }
+    };
+    const delay = faults.find(request.url, "delay-replies");
+    if (delay) {
+      setTimeout(answer, delay.ms);
+    } else {
+      answer();
     }
   });
 }

@@ -14,7 +14,9 @@ module.exports = {
   caFile: path.join(stateDir, "ca.pem"),
 
   chainId: 56,
-  httpsPort: 8546,
+  // A test run may reach a front of its own on another port (a front started from a checkout
+  // whose faults the shared one does not know yet).
+  httpsPort: Number(process.env.CASCALUX_DEVNET_FRONT_PORT || 8546),
   // The commands' tests point them at a private node instead.
   rpcUrl: process.env.CASCALUX_DEVNET_RPC_URL || "http://127.0.0.1:8545",
 

@@ -8,8 +8,83 @@
 //   lose-filter-changes        eth_getFilterChanges is asked and answered []: those are lost
 //   log-range-limit BLOCKS     eth_getLogs over more than BLOCKS blocks answers -32005 "limit
 //                              exceeded", as public nodes do
-const version = 1;
-const kinds = ["drop-reply", "hold-filter-changes", "lose-filter-changes", "log-range-limit"];
+//   delay-replies MS           every reply comes MS milliseconds late
+//   refuse-method METHOD       METHOD answers -32601 "... does not exist/is not available"
+//   forget-filters             eth_getFilterChanges answers -32000 "filter not found", as a
+//                              load-balanced node whose backend never saw the filter
+//   chain-id ID                eth_chainId answers ID: a node of another chain
+//   lag-blocks BLOCKS          the node is BLOCKS blocks behind: eth_blockNumber and the
+//                              "latest" tag of every call's parameters say so
+const version = 2;
+
+// The kinds of argument a fault takes, as the control request carries them, and how a command
+// line's text becomes one.
+const argumentTypes = {
+  method: {
+    check(value, name) {
+      if (typeof value !== "string" || value === "") {
+        throw new Error(`${name} is a JSON-RPC method name, got ${JSON.stringify(value)}`);
+      }
+      return value;
+    },
+    fromText: (text) => text,
+  },
+  whole: {
+    check(value, name) {
+      if (!Number.isSafeInteger(value) || value < 1) {
+        throw new Error(`${name} is a whole number above 0, got ${JSON.stringify(value)}`);
+      }
+      return value;
+    },
+    fromText: (text) => (/^\d+$/.test(text) ? Number(text) : text),
+  },
+};
+
+function argument(name, type, optional = false) {
+  return { name, type, optional };
+}
+
+// Each kind with its arguments, in the order a command line gives them.
+const kinds = {
+  "drop-reply": [argument("method", "method"), argument("count", "whole", true)],
+  "hold-filter-changes": [],
+  "lose-filter-changes": [],
+  "log-range-limit": [argument("blocks", "whole")],
+  "delay-replies": [argument("ms", "whole")],
+  "refuse-method": [argument("method", "method")],
+  "forget-filters": [],
+  "chain-id": [argument("chainId", "whole")],
+  "lag-blocks": [argument("blocks", "whole")],
+};
+
+// "drop-reply METHOD [COUNT] | hold-filter-changes | ...", for usage texts.
+function usage() {
+  return Object.entries(kinds)
+    .map(([kind, args]) =>
+      [kind, ...args.map((a) => (a.optional ? `[${a.name.toUpperCase()}]` : a.name.toUpperCase()))].join(" ")
+    )
+    .join(" | ");
+}
+
+function knownKind(fault) {
+  if (!Object.hasOwn(kinds, fault)) {
+    throw new Error(`unknown fault ${JSON.stringify(fault)}; known: ${Object.keys(kinds).join(", ")}`);
+  }
+  return kinds[fault];
+}
+
+// The fault's named arguments from a command line's texts ("drop-reply", ["eth_call", "2"]).
+function argumentsFromText(fault, texts) {
+  const args = knownKind(fault);
+  if (texts.length > args.length) {
+    throw new Error(`${fault} takes ${args.length} argument(s), got ${texts.length}`);
+  }
+  const named = {};
+  texts.forEach((text, i) => {
+    named[args[i].name] = argumentTypes[args[i].type].fromText(text);
+  });
+  return named;
+}
 
 // "/a/b/" and "/a/b" are the same path; the root is never faulty.
 function normalPath(path) {
@@ -28,29 +103,14 @@ function requestPath(url) {
   return url.split("?")[0].replace(/\/+$/, "");
 }
 
-function positiveInteger(value, what) {
-  if (!Number.isSafeInteger(value) || value < 1) {
-    throw new Error(`${what} is a whole number above 0, got ${JSON.stringify(value)}`);
-  }
-  return value;
-}
-
 function checkedFault(request) {
   const { fault } = request;
-  if (!kinds.includes(fault)) {
-    throw new Error(`unknown fault ${JSON.stringify(fault)}; known: ${kinds.join(", ")}`);
+  const checked = { fault };
+  for (const { name, type, optional } of knownKind(fault)) {
+    const value = request[name];
+    checked[name] = value === undefined && optional ? null : argumentTypes[type].check(value, name);
   }
-  if (fault === "drop-reply") {
-    if (typeof request.method !== "string" || request.method === "") {
-      throw new Error("drop-reply needs the method whose replies it drops");
-    }
-    const count = request.count === undefined ? null : positiveInteger(request.count, "count");
-    return { fault, method: request.method, count };
-  }
-  if (fault === "log-range-limit") {
-    return { fault, blocks: positiveInteger(request.blocks, "blocks") };
-  }
-  return { fault };
+  return checked;
 }
 
 class Faults {
@@ -92,10 +152,16 @@ class Faults {
     return this.byPath.get(requestPath(urlPath))?.get(kind) ?? null;
   }
 
+  // The fault of that kind on the request's path when it concerns the method, or null.
+  findFor(urlPath, kind, method) {
+    const fault = this.find(urlPath, kind);
+    return fault && fault.method === method ? fault : null;
+  }
+
   // True when this reply of the method is to be dropped; counts it down.
   takeDrop(urlPath, method) {
-    const fault = this.find(urlPath, "drop-reply");
-    if (!fault || fault.method !== method) {
+    const fault = this.findFor(urlPath, "drop-reply", method);
+    if (!fault) {
       return false;
     }
     if (fault.count !== null) {
@@ -108,4 +174,22 @@ class Faults {
   }
 }
 
-module.exports = { Faults, version, requestPath };
+// The call's parameters with every "latest" block tag (a parameter, or the fromBlock/toBlock of
+// a filter object) replaced by the block given as a hexadecimal quantity.
+function pinLatest(params, block) {
+  const pin = (value) => (value === "latest" ? block : value);
+  return (params ?? []).map((param) => {
+    if (param && typeof param === "object" && !Array.isArray(param)) {
+      const pinned = { ...param };
+      for (const key of ["fromBlock", "toBlock"]) {
+        if (key in pinned) {
+          pinned[key] = pin(pinned[key]);
+        }
+      }
+      return pinned;
+    }
+    return pin(param);
+  });
+}
+
+module.exports = { Faults, version, requestPath, usage, argumentsFromText, pinLatest };

@@ -3,12 +3,10 @@
 const fs = require("node:fs");
 const https = require("node:https");
 const config = require("../lib/config");
-const { runCommand, parseIntInRange } = require("../lib/devnet");
+const { runCommand } = require("../lib/devnet");
+const { usage: faultUsage, argumentsFromText } = require("../lib/faults");
 
-const usage =
-  "usage: fault PATH drop-reply METHOD [COUNT] | fault PATH hold-filter-changes | " +
-  "fault PATH lose-filter-changes | fault PATH log-range-limit BLOCKS | fault clear [PATH] | " +
-  "fault list";
+const usage = `usage: fault PATH ${faultUsage().split(" | ").join(" | fault PATH ")} | fault clear [PATH] | fault list`;
 
 function commandOf([first, kind, ...rest]) {
   if (first === "list" && kind === undefined) {
@@ -20,16 +18,7 @@ function commandOf([first, kind, ...rest]) {
   if (!first?.startsWith("/") || kind === undefined) {
     throw new Error(usage);
   }
-  const set = { command: "set", path: first, fault: kind };
-  if (kind === "drop-reply") {
-    set.method = rest[0];
-    if (rest[1] !== undefined) {
-      set.count = parseIntInRange(rest[1], "COUNT", 1, 1000000);
-    }
-  } else if (kind === "log-range-limit") {
-    set.blocks = parseIntInRange(rest[0], "BLOCKS", 1, 1000000000);
-  }
-  return set;
+  return { command: "set", path: first, fault: kind, ...argumentsFromText(kind, rest) };
 }
 
 function post(command) {

@@ -1,7 +1,7 @@
 // The HTTPS front's fault table (lib/faults.js): which request meets which fault.
 const { describe, it } = require("node:test");
 const assert = require("node:assert/strict");
-const { Faults, version } = require("../lib/faults");
+const { Faults, version, argumentsFromText, pinLatest } = require("../lib/faults");
 
 function set(faults, fields) {
   return faults.control({ command: "set", path: "/x/", ...fields });
@@ -35,6 +35,10 @@ describe("front faults", () => {
     assert.throws(() => set(faults, { fault: "drop-reply" }), /method/);
     assert.throws(() => set(faults, { fault: "drop-reply", method: "m", count: 0 }), /count/);
     assert.throws(() => set(faults, { fault: "log-range-limit", blocks: 1.5 }), /blocks/);
+    assert.throws(() => set(faults, { fault: "delay-replies" }), /ms/);
+    assert.throws(() => set(faults, { fault: "refuse-method", method: "" }), /method/);
+    assert.throws(() => set(faults, { fault: "chain-id", chainId: "97" }), /chainId/);
+    assert.throws(() => set(faults, { fault: "lag-blocks", blocks: -3 }), /blocks/);
     assert.throws(() => faults.control({ command: "reboot" }), /command/);
     assert.deepEqual(faults.list().faults, {});
   });
@@ -58,5 +62,47 @@ describe("front faults", () => {
     faults.control({ command: "set", path: "/y", fault: "lose-filter-changes" });
     assert.deepEqual(Object.keys(faults.control({ command: "clear", path: "/x/" }).faults), ["/y"]);
     assert.deepEqual(faults.control({ command: "clear" }).faults, {});
+  });
+
+  it("keeps each kind's named arguments, the optional ones null when left out", () => {
+    const cases = [
+      [{ fault: "delay-replies", ms: 400 }, { fault: "delay-replies", ms: 400 }],
+      [{ fault: "refuse-method", method: "eth_getLogs" }, { fault: "refuse-method", method: "eth_getLogs" }],
+      [{ fault: "forget-filters" }, { fault: "forget-filters" }],
+      [{ fault: "chain-id", chainId: 97 }, { fault: "chain-id", chainId: 97 }],
+      [{ fault: "lag-blocks", blocks: 50 }, { fault: "lag-blocks", blocks: 50 }],
+      [{ fault: "drop-reply", method: "eth_call" }, { fault: "drop-reply", method: "eth_call", count: null }],
+    ];
+    for (const [request, kept] of cases) {
+      const faults = new Faults();
+      set(faults, request);
+      assert.deepEqual(faults.find("/x/", request.fault), kept, request.fault);
+    }
+  });
+
+  it("finds a method's fault for that method only", () => {
+    const faults = new Faults();
+    set(faults, { fault: "refuse-method", method: "eth_getLogs" });
+    assert.ok(faults.findFor("/x/", "refuse-method", "eth_getLogs"));
+    assert.equal(faults.findFor("/x/", "refuse-method", "eth_call"), null);
+  });
+
+  it("reads a command line's arguments by the kind's table", () => {
+    assert.deepEqual(argumentsFromText("drop-reply", ["eth_call", "2"]), { method: "eth_call", count: 2 });
+    assert.deepEqual(argumentsFromText("delay-replies", ["250"]), { ms: 250 });
+    assert.deepEqual(argumentsFromText("forget-filters", []), {});
+    assert.throws(() => argumentsFromText("forget-filters", ["1"]), /takes 0/);
+    assert.throws(() => argumentsFromText("bogus", []), /unknown fault/);
+    const faults = new Faults();
+    assert.throws(() => set(faults, { fault: "lag-blocks", ...argumentsFromText("lag-blocks", ["ten"]) }), /blocks/);
+  });
+
+  it("pins the latest tag of parameters and filter objects only", () => {
+    assert.deepEqual(pinLatest(["0xabc", "latest"], "0x5"), ["0xabc", "0x5"]);
+    assert.deepEqual(pinLatest([{ fromBlock: "0x1", toBlock: "latest", address: "latest" }], "0x5"), [
+      { fromBlock: "0x1", toBlock: "0x5", address: "latest" },
+    ]);
+    assert.deepEqual(pinLatest([{ address: "0x1" }], "0x5"), [{ address: "0x1" }]);
+    assert.deepEqual(pinLatest(undefined, "0x5"), []);
   });
 });

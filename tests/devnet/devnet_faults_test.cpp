@@ -18,7 +18,7 @@ using game::testing::DevnetFaults;
 
 namespace {
 
-const QString plainUrl = QStringLiteral("https://127.0.0.1:8546");
+const QString plainUrl = DevnetFaults::frontUrl();
 
 std::shared_ptr<chain::ChainClient> clientAt(const QString& url) {
     return game::appChainClientFactory()(url);

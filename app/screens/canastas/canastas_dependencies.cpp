@@ -14,6 +14,7 @@ CanastasDependencies CanastasDependencies::forApp() {
     dependencies.secureStore = std::make_shared<store::KeychainSecureStore>();
     dependencies.preferences = std::make_shared<store::SettingsPreferences>();
     dependencies.chainFactory = game::appChainClientFactory();
+    dependencies.readFailures = game::ReadFailures::session();
     dependencies.clockMs = [] {
         return QDateTime::currentMSecsSinceEpoch();
     };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/game/chain_client_factory.h"
+#include "app/game/read_failures.h"
 #include "app/screens/canastas/canastas_entry_timings.h"
 #include "app/screens/incubadora/incubadora_args.h"
 #include "platform/chain/sleep.h"
@@ -26,6 +27,8 @@ struct CanastasDependencies {
     std::function<qint64()> clockMs;
     // The build's game contract address.
     QString contractAddress;
+    // The failed reads of each endpoint in this run, shared with the other screens.
+    std::shared_ptr<game::ReadFailures> readFailures = std::make_shared<game::ReadFailures>();
     std::chrono::milliseconds balanceRefreshPeriod = std::chrono::seconds(60);
     CanastasEntryTimings entryTimings;
     // The pause of the entry's waits.

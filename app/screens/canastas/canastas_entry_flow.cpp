@@ -5,6 +5,7 @@
 #include "app/game/failure_table.h"
 #include "app/game/game_contract.h"
 #include "app/game/payment_hashes.h"
+#include "app/game/spend_in_flight.h"
 #include "app/screens/canastas/canastas_entry_error.h"
 #include "app/screens/canastas/canastas_entry_transaction.h"
 #include "app/screens/canastas/canastas_screen_state.h"
@@ -69,7 +70,8 @@ public:
         *flag_ = true;
     }
     Running(Running&& other) noexcept
-        : flag_(std::exchange(other.flag_, nullptr)) {}
+        : flag_(std::exchange(other.flag_, nullptr))
+        , spending_(std::move(other.spending_)) {}
     Running& operator=(Running&&) = delete;
     ~Running() {
         if (flag_) {
@@ -79,6 +81,8 @@ public:
 
 private:
     std::shared_ptr<bool> flag_;
+    // Keeps the endpoint as it is until the entry ends.
+    game::SpendInFlight spending_;
 };
 
 // One run's inputs, copied into its coroutine before the first wait. The state and the view

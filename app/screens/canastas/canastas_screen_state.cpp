@@ -173,8 +173,12 @@ QCoro::Task<> CanastasScreenState::fetchBalance() {
     if (!ethClient_ || !addressForm.match(args_.publicAddress).hasMatch()) {
         co_return;
     }
+    // Held here: the count is the run's, and goes on after the screen.
+    const std::shared_ptr<game::ReadFailures> readFailures = dependencies_.readFailures;
+    const QString url = args_.rpcUrl;
     try {
         const chain::Wei wei = co_await ethClient_->getBalance(args_.publicAddress);
+        readFailures->succeeded(url);
         if (!alive) {
             co_return;
         }
@@ -182,6 +186,7 @@ QCoro::Task<> CanastasScreenState::fetchBalance() {
         emit changed();
     } catch (...) {
         // A failed read keeps the last balance; the next tick or the button tries again.
+        readFailures->failed(url, std::current_exception());
     }
 }
 

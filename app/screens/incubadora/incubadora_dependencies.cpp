@@ -9,6 +9,7 @@ namespace cascalux::incubadora {
 IncubadoraDependencies IncubadoraDependencies::forApp() {
     IncubadoraDependencies dependencies;
     dependencies.chainFactory = game::appChainClientFactory();
+    dependencies.readFailures = game::ReadFailures::session();
     dependencies.preferences = std::make_shared<store::SettingsPreferences>();
     dependencies.notifier = ui::appDesktopNotifier();
     dependencies.nidoScreen = [] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/game/chain_client_factory.h"
+#include "app/game/read_failures.h"
 #include "app/screens/incubadora/incubadora_timings.h"
 #include "app/ui/desktop_notifier.h"
 #include "platform/chain/sleep.h"
@@ -22,6 +23,8 @@ struct IncubadoraDependencies {
     std::shared_ptr<store::Preferences> preferences;
     // Tells the player on the desktop that the draw ended while they looked elsewhere.
     std::shared_ptr<ui::DesktopNotifier> notifier;
+    // The failed reads of each endpoint in this run, shared with the other screens.
+    std::shared_ptr<game::ReadFailures> readFailures = std::make_shared<game::ReadFailures>();
     // The nest screen that replaces every screen when the incubator is left.
     std::function<QWidget*()> nidoScreen;
     IncubadoraTimings timings;

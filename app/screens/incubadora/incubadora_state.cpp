@@ -201,10 +201,16 @@ QCoro::Task<std::optional<BigInt>> IncubadoraState::leerParticipantes() {
         }
         return contract.jugadoresEnCanasta(*current, nido, canasta, limit);
     };
+    // Held here: the count is the run's, and goes on after the screen.
+    const std::shared_ptr<game::ReadFailures> readFailures = dependencies_.readFailures;
+    const QString url = args_.rpcUrl;
     try {
-        co_return co_await callWithRetry(dependencies_.sleep, dependencies_.timings.retryPause,
-                                         leer);
+        auto reading = callWithRetry(dependencies_.sleep, dependencies_.timings.retryPause, leer);
+        const BigInt participantes = co_await std::move(reading);
+        readFailures->succeeded(url);
+        co_return participantes;
     } catch (...) {
+        readFailures->failed(url, std::current_exception());
         if (alive) {
             diagnostic(QStringLiteral("No se pudieron leer los participantes: ") +
                        failureText(std::current_exception()));

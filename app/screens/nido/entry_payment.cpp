@@ -3,6 +3,7 @@
 #include "app/game/diagnostic.h"
 #include "app/game/game_constants.h"
 #include "app/game/journalled_send.h"
+#include "app/game/spend_in_flight.h"
 #include "app/screens/nido/nido_texts.h"
 #include "platform/chain/chain_error.h"
 #include "platform/chain/transaction_signer.h"
@@ -42,6 +43,10 @@ public:
     ~RunningPayment() { paymentRunning = false; }
     RunningPayment(const RunningPayment&) = delete;
     RunningPayment& operator=(const RunningPayment&) = delete;
+
+private:
+    // Keeps the endpoint as it is until the payment ends.
+    game::SpendInFlight spending_;
 };
 
 // One payment's moving parts, owned by its coroutine.

@@ -18,6 +18,7 @@ NidoDependencies NidoDependencies::forApp() {
     dependencies.builtInRpcEndpoints = build_settings::builtInRpcEndpoints();
     dependencies.deploymentBlock = build_settings::deploymentBlock();
     dependencies.chainFactory = game::appChainClientFactory();
+    dependencies.readFailures = game::ReadFailures::session();
     dependencies.abiSource = [] {
         return app::readAppAsset(QStringLiteral("assets/contract_abi.json"));
     };

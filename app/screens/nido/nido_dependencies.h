@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/game/chain_client_factory.h"
+#include "app/game/endpoint_health.h"
 #include "app/game/payment_settlement.h"
+#include "app/game/read_failures.h"
 #include "app/screens/canastas/canastas_args.h"
 #include "app/screens/nido/bnb_withdrawal.h"
 #include "app/screens/nido/entry_payment.h"
@@ -41,6 +43,10 @@ struct NidoDependencies {
     NidoEntryTimings entryTimings;
     EntryPaymentTimings paymentTimings;
     WithdrawalTimings withdrawalTimings;
+    // The failed reads of each endpoint in this run, shared with the other screens.
+    std::shared_ptr<game::ReadFailures> readFailures = std::make_shared<game::ReadFailures>();
+    // The bounds and thresholds of "🩺 Probar RPCs".
+    game::EndpointHealthLimits healthLimits;
     // The pause of every flow's waits.
     chain::Sleep sleep = chain::realSleep;
     // The basket screen the nest opens with a payment hash.

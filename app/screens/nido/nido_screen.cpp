@@ -8,6 +8,7 @@
 #include "app/screens/nido/nido_sections.h"
 #include "app/screens/nido/nido_texts.h"
 #include "app/screens/nido/rpc_settings_panel.h"
+#include "app/screens/nido/rpc_sugerido_aviso.h"
 #include "app/screens/nido/sorteo_en_curso_card.h"
 #include "app/ui/app_bar.h"
 #include "app/ui/boxes.h"
@@ -76,6 +77,10 @@ NidoScreen::NidoScreen(NidoDependencies dependencies, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(appBar_);
+    // Above the page, so that it is seen wherever the page is scrolled.
+    sugerenciaSection_.layout = new QVBoxLayout;
+    sugerenciaSection_.layout->setContentsMargins(16, 8, 16, 0);
+    layout->addLayout(sugerenciaSection_.layout);
     layout->addWidget(page_, 1);
 
     // The app bar's lower block: the balance row and the contract row.
@@ -227,6 +232,7 @@ void NidoScreen::render() {
         QTimer::singleShot(0, this, &NidoScreen::renderWallet);
     }
     renderRpcPanel();
+    renderRpcSugerido();
 }
 
 // The wallet block and the RPC panel are rebuilt only when what they show has changed.
@@ -251,9 +257,28 @@ void NidoScreen::renderRpcPanel() {
     for (const RpcEntry& entry : state_->rpcList()) {
         endpoints << entry.url << entry.chainId;
     }
+    for (const RpcEntry& entry : state_->rpcList()) {
+        endpoints << state_->rpcMarca(entry.url);
+    }
     const auto& selected = state_->selectedRpc();
-    endpoints << (selected ? selected->url + QLatin1Char('\n') + selected->chainId : QString());
+    endpoints << (selected ? selected->url + QLatin1Char('\n') + selected->chainId : QString())
+              << QString::number(state_->probandoRpcs());
     renderSection(rpcSection_, endpoints, [this] { return new RpcSettingsPanel(*state_); });
+}
+
+void NidoScreen::renderRpcSugerido() {
+    const std::optional<RpcEntry>& sugerido = state_->rpcSugerido();
+    const QString marca = sugerido ? state_->rpcMarca(sugerido->url) : QString();
+    const QStringList shown =
+        sugerido ? QStringList{sugerido->url, sugerido->chainId, marca} : QStringList();
+    renderSection(sugerenciaSection_, shown, [this, sugerido, marca]() -> QWidget* {
+        if (!sugerido) {
+            return nullptr;
+        }
+        return new RpcSugeridoAviso(
+            sugerido->url, marca, [this] { state_->cambiarARpcSugerido(); },
+            [this] { state_->descartarRpcSugerido(); });
+    });
 }
 
 void NidoScreen::renderSorteosEnCurso() {

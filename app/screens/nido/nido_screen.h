@@ -71,6 +71,7 @@ private:
     void render();
     void renderWallet();
     void renderRpcPanel();
+    void renderRpcSugerido();
     void renderSorteosEnCurso();
     void renderSection(Section& section, const QStringList& shown,
                        const std::function<QWidget*()>& build);
@@ -95,6 +96,7 @@ private:
     Section walletSection_;
     bool walletPending_ = false;
     Section rpcSection_;
+    Section sugerenciaSection_;
     Section sorteosSection_;
 };
 

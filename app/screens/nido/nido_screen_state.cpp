@@ -3,6 +3,7 @@
 #include "app/game/diagnostic.h"
 #include "app/game/game_constants.h"
 #include "app/game/game_contract.h"
+#include "app/game/spend_in_flight.h"
 #include "app/screens/nido/draws_on_chain.h"
 #include "app/ui/desktop_notifications.h"
 
@@ -21,6 +22,7 @@ NidoScreenState::NidoScreenState(NidoView& view, NidoDependencies dependencies, 
     , view_(view)
     , dependencies_(std::move(dependencies))
     , registry_(dependencies_.preferences, dependencies_.builtInRpcEndpoints)
+    , rpcHealth_(rpcHealthSources(), dependencies_.readFailures, dependencies_.healthLimits)
     , book_(std::make_shared<game::PaymentBook>(dependencies_.secureStore, dependencies_.clockMs))
     , entryFlow_(*this, view_, lifetime_.guard(), dependencies_.entryTimings)
     , settlement_(view_, lifetime_.guard(),
@@ -53,6 +55,14 @@ NidoScreenState::~NidoScreenState() {
     // A flow that has sent a transaction holds the client too and keeps it until it ends;
     // otherwise this closes it and its requests fail.
     chainClient_.reset();
+}
+
+RpcHealth::Sources NidoScreenState::rpcHealthSources() {
+    return RpcHealth::Sources{
+        dependencies_.chainFactory,   dependencies_.contractAddress,
+        [this] { return rpcList(); }, [this] { return selectedRpcUrl(); },
+        [this] { emit changed(); },   [this](const QString& text) { view_.showNotice(text, 5s); },
+    };
 }
 
 void NidoScreenState::start() {
@@ -524,6 +534,20 @@ QCoro::Task<> NidoScreenState::eliminarRpc(int index) {
     view_.showNotice(QStringLiteral("RPC eliminado correctamente"), 2s);
 }
 
+void NidoScreenState::cambiarARpcSugerido() {
+    const std::optional<RpcEntry> sugerido = rpcSugerido();
+    if (!sugerido) {
+        return;
+    }
+    if (game::SpendInFlight::any()) {
+        view_.showNotice(
+            QStringLiteral("⏳ Espera a que termine tu pago o entrada para cambiar de RPC."), 4s);
+        return;
+    }
+    rpcHealth_.olvidarSugerencia();
+    updateRpc(sugerido->url, sugerido->chainId);
+}
+
 // ---- Balance and prices ----
 
 void NidoScreenState::startBalanceAutoRefresh() {
@@ -553,15 +577,20 @@ QCoro::Task<> NidoScreenState::fetchBalance(std::optional<QString> address) {
     if (!target || !chainClient_ || !addressForm.match(*target).hasMatch()) {
         co_return;
     }
+    const QString url = selectedRpcUrl();
     try {
         const Wei wei = co_await chainClient_->getBalance(*target);
         if (!alive) {
             co_return;
         }
+        rpcHealth_.lecturaCorrecta(url);
         balanceBnb_ = chain::weiToBnb(wei);
         emit changed();
     } catch (...) {
         // A failed read keeps the last balance; the next tick or the button tries again.
+        if (alive) {
+            rpcHealth_.lecturaFallida(url, std::current_exception());
+        }
     }
 }
 
@@ -570,6 +599,7 @@ QCoro::Task<> NidoScreenState::fetchPreciosVisuales() {
     if (!chainClient_) {
         co_return;
     }
+    const QString url = selectedRpcUrl();
     try {
         const game::GameContract contract = gameContract();
         for (int nido = game::kFirstNido; nido <= game::kLastNido; ++nido) {
@@ -580,6 +610,7 @@ QCoro::Task<> NidoScreenState::fetchPreciosVisuales() {
             if (!alive) {
                 co_return;
             }
+            rpcHealth_.lecturaCorrecta(url);
             preciosVisuales_.insert(nido, chain::weiToBnb(price));
             preciosWei_.insert(nido, price);
             emit changed();
@@ -588,6 +619,7 @@ QCoro::Task<> NidoScreenState::fetchPreciosVisuales() {
         if (alive) {
             diagnostic(QStringLiteral("Error al sincronizar precios: ") +
                        failureText(std::current_exception()));
+            rpcHealth_.lecturaFallida(url, std::current_exception());
         }
     }
 }

@@ -11,6 +11,7 @@
 #include "app/screens/nido/nido_retiro.h"
 #include "app/screens/nido/nido_settlement.h"
 #include "app/screens/nido/nido_view.h"
+#include "app/screens/nido/rpc_health.h"
 #include "app/screens/nido/rpc_registry.h"
 #include "platform/chain/units.h"
 
@@ -119,6 +120,16 @@ public:
     // Deletes the added entry at the position after the player confirms.
     QCoro::Task<> eliminarRpc(int index);
 
+    // Endpoint health: "🩺 Probar RPCs", each endpoint's mark, and the endpoint suggested after
+    // repeated failed reads of the one in use.
+    void probarRpcs() { rpcHealth_.probarRpcs(); }
+    bool probandoRpcs() const { return rpcHealth_.probando(); }
+    QString rpcMarca(const QString& url) const { return rpcHealth_.marca(url); }
+    const std::optional<RpcEntry>& rpcSugerido() const { return rpcHealth_.sugerencia(); }
+    // The suggestion's button: switches to it, unless a payment or an entry is on its way.
+    void cambiarARpcSugerido();
+    void descartarRpcSugerido() { rpcHealth_.olvidarSugerencia(); }
+
     // Entering a nest: forwarded to the entry flow and the payment.
     QCoro::Task<> mostrarOpcionesNido(int nido, QString nombre);
     QCoro::Task<> verificarHashesDelNido(int nido);
@@ -159,6 +170,7 @@ private:
     void applyLoadedWallet(const game::WalletRecord::LoadResult& loaded);
     using NewWalletWrite =
         std::function<QCoro::Task<game::WalletRecord::NewWalletResult>(game::WalletRecord)>;
+    RpcHealth::Sources rpcHealthSources();
     // Writes a new wallet through the record and shows it, or tells the player why not
     // (failurePrefix + the cause). True once it is stored and shown.
     QCoro::Task<bool> storeNewWallet(NewWalletWrite write, QString failurePrefix);
@@ -170,6 +182,7 @@ private:
     NidoView& view_;
     NidoDependencies dependencies_;
     RpcRegistry registry_;
+    RpcHealth rpcHealth_;
 
     game::WalletTexts wallet_;
     bool hasWallet_ = false;

@@ -25,6 +25,10 @@ constexpr int kUrlWidth = 420;
 
 } // namespace
 
+QString chooserItemText(const QString& url, const QString& marca) {
+    return marca.isEmpty() ? url : marca + QStringLiteral("  ·  ") + url;
+}
+
 RpcSettingsPanel::RpcSettingsPanel(NidoScreenState& state, QWidget* parent)
     : QWidget(parent)
     , state_(state) {
@@ -34,6 +38,7 @@ RpcSettingsPanel::RpcSettingsPanel(NidoScreenState& state, QWidget* parent)
     layout->addWidget(ui::fixedHeading(QStringLiteral("Cambiar RPC")));
     layout->addWidget(ui::fixedText(texts::kAvisoRpc));
     layout->addWidget(chooser());
+    layout->addWidget(probarButton());
 
     QPushButton* add = ui::theme::outlinedButton(QStringLiteral("Agregar RPC"));
     add->setObjectName(QStringLiteral("agregarRpcButton"));
@@ -62,7 +67,7 @@ QWidget* RpcSettingsPanel::chooser() {
     combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     combo->view()->setTextElideMode(Qt::ElideMiddle);
     for (const RpcEntry& entry : state_.rpcList()) {
-        combo->addItem(entry.url, entry.url);
+        combo->addItem(chooserItemText(entry.url, state_.rpcMarca(entry.url)), entry.url);
     }
     const auto& selected = state_.selectedRpc();
     combo->setCurrentIndex(selected ? combo->findData(selected->url) : -1);
@@ -82,6 +87,23 @@ QWidget* RpcSettingsPanel::chooser() {
     });
     layout->addWidget(combo, 1);
     return row;
+}
+
+QPushButton* RpcSettingsPanel::probarButton() {
+    const bool probando = state_.probandoRpcs();
+    QPushButton* probar = ui::theme::outlinedButton(
+        probando ? QStringLiteral("🩺 Probando RPCs…") : QStringLiteral("🩺 Probar RPCs"));
+    probar->setObjectName(QStringLiteral("probarRpcsButton"));
+    probar->setToolTip(QStringLiteral("Prueba cada RPC de la lista: red, último bloque, "
+                                      "eth_getLogs, filtros y latencia"));
+    probar->setEnabled(!probando);
+    QPointer<NidoScreenState> guard(&state_);
+    connect(probar, &QPushButton::clicked, this, [guard] {
+        if (guard) {
+            guard->probarRpcs();
+        }
+    });
+    return probar;
 }
 
 QWidget* RpcSettingsPanel::addedEndpoints() {

@@ -3,6 +3,7 @@
 #include "devnet_tools.h"
 
 #include <QStringList>
+#include <QTcpServer>
 #include <QUuid>
 
 namespace cascalux::game::testing {
@@ -23,8 +24,13 @@ DevnetFaults::~DevnetFaults() {
     clear();
 }
 
+QString DevnetFaults::frontUrl() {
+    const QString port = qEnvironmentVariable("CASCALUX_DEVNET_FRONT_PORT", QStringLiteral("8546"));
+    return QStringLiteral("https://127.0.0.1:") + port;
+}
+
 QString DevnetFaults::url() const {
-    return QStringLiteral("https://127.0.0.1:8546") + path_;
+    return frontUrl() + path_;
 }
 
 bool DevnetFaults::dropReplies(const QString& method, int count) {
@@ -47,12 +53,43 @@ bool DevnetFaults::limitLogRange(int blocks) {
     return fault({path_, QStringLiteral("log-range-limit"), QString::number(blocks)});
 }
 
+bool DevnetFaults::delayReplies(int ms) {
+    return fault({path_, QStringLiteral("delay-replies"), QString::number(ms)});
+}
+
+bool DevnetFaults::refuseMethod(const QString& method) {
+    return fault({path_, QStringLiteral("refuse-method"), method});
+}
+
+bool DevnetFaults::forgetFilters() {
+    return fault({path_, QStringLiteral("forget-filters")});
+}
+
+bool DevnetFaults::answerChainId(quint64 chainId) {
+    return fault({path_, QStringLiteral("chain-id"), QString::number(chainId)});
+}
+
+bool DevnetFaults::lagBlocks(int blocks) {
+    return fault({path_, QStringLiteral("lag-blocks"), QString::number(blocks)});
+}
+
 bool DevnetFaults::clear() {
     return fault({QStringLiteral("clear"), path_});
 }
 
 bool DevnetFaults::fault(const QStringList& arguments) {
     return runDevnet(QStringList{QStringLiteral("fault")} + arguments);
+}
+
+QString closedPortUrl() {
+    // The port was free a moment ago and nobody else asks for it: it refuses connections.
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost)) {
+        return {};
+    }
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QStringLiteral("https://127.0.0.1:%1/").arg(port);
 }
 
 bool mineOnDevnet(int blocks) {

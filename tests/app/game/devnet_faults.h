@@ -18,7 +18,10 @@ public:
     // the request fails: one call lost for the client takes that many dropped replies.
     static constexpr int kSendsOfALostPost = 4;
 
-    // The endpoint URL to give the client: https://127.0.0.1:8546/faulty-<uuid>/
+    // The front's URL: https://127.0.0.1:8546, or the port CASCALUX_DEVNET_FRONT_PORT names (a
+    // front of its own started from this checkout).
+    static QString frontUrl();
+    // The endpoint URL to give the client: the front's URL and /faulty-<uuid>/
     QString url() const;
 
     // The call reaches the chain and the connection is closed before its answer: every reply
@@ -31,6 +34,16 @@ public:
     bool loseFilterChanges();
     // eth_getLogs over more than blocks blocks answers -32005 "limit exceeded".
     bool limitLogRange(int blocks);
+    // Every reply on the path comes that many milliseconds late.
+    bool delayReplies(int ms);
+    // The method answers -32601 "the method ... does not exist/is not available".
+    bool refuseMethod(const QString& method);
+    // eth_getFilterChanges answers -32000 "filter not found", whatever the filter.
+    bool forgetFilters();
+    // eth_chainId answers this chain ID: a node of another chain.
+    bool answerChainId(quint64 chainId);
+    // The node is that many blocks behind: eth_blockNumber and every "latest" tag say so.
+    bool lagBlocks(int blocks);
     // Takes every fault of this path away.
     bool clear();
 
@@ -39,6 +52,9 @@ private:
 
     QString path_;
 };
+
+// An https URL on a local port where nothing listens: an endpoint that is down.
+QString closedPortUrl();
 
 // Mines that many empty blocks on the running devnet; false on failure.
 bool mineOnDevnet(int blocks);

@@ -1,6 +1,7 @@
 // A basket entry on a scripted node: the order of what the player sees and of the requests, the
 // gas limit, the hash check, the error table, and the screen closed at each point of the flow.
 #include "app/game/game_contract.h"
+#include "app/game/spend_in_flight.h"
 #include "app/screens/canastas/canastas_entry_error.h"
 #include "app/ui/theme.h"
 #include "canastas_entry_harness.h"
@@ -610,6 +611,22 @@ private slots:
         QCOMPARE(f.h.view.shown.last(), QStringLiteral("incubadora"));
         QVERIFY(f.h.pendingEntries().isEmpty());
         QVERIFY(f.h.draws().isEmpty());
+    }
+
+    // Nothing may change the endpoint while the entry is on its way, its send included.
+    void anEntryOnItsWayKeepsTheEndpoint() {
+        Fixture f;
+        f.h.start();
+        f.node->hold = [](const QJsonObject& request) {
+            return methodOf(request) == "eth_sendRawTransaction";
+        };
+        QVERIFY(!game::SpendInFlight::any());
+        QCoro::Task<> entry = f.h.state->entrarCanasta(6);
+        QTRY_COMPARE(f.node->holding, 1);
+        QVERIFY(game::SpendInFlight::any());
+        f.node->release();
+        QCoro::waitFor(std::move(entry));
+        QVERIFY(!game::SpendInFlight::any());
     }
 
     void failedJournalWriteSendsNothing() {

@@ -1,10 +1,12 @@
 // The end of the nest screen while its chain reads are on their way: closing the client fails
 // them at once, and nothing of the screen may run afterwards (run under AddressSanitizer).
+#include "app/game/spend_in_flight.h"
 #include "app/screens/nido/hash_recovery_dialog.h"
 #include "app/screens/nido/nido_screen.h"
 #include "app/screens/nido/nido_screen_state.h"
 #include "held_transport.h"
 #include "nido_harness.h"
+#include "task_runner.h"
 #include "tests/app/shown_app_window.h"
 
 #include <QPointer>
@@ -81,6 +83,28 @@ private slots:
         delete screen;
         QTRY_VERIFY(!window.findChild<HashRecoveryDialog*>());
         QTest::qWait(50);
+    }
+
+    // A payment keeps the endpoint as it is from its start to its end, the screen's end
+    // included.
+    void aPaymentOnItsWayKeepsTheEndpointUntilItEnds() {
+        NidoHarness h;
+        h.storeWallet();
+        QPointer<game::testing::HeldTransport> transport;
+        h.dependencies.chainFactory = game::testing::holdingChainFactory(transport);
+        auto& state = h.make();
+        QCoro::waitFor(state.loadWalletData());
+        QCoro::waitFor(state.initializeRpcAndClient());
+        const int waitingBefore = transport->waiting();
+        QCoro::Task<PaymentResult> paying = state.pagarEntrada(1, Wei("10000000000000000"));
+        QTRY_VERIFY(transport->waiting() > waitingBefore);
+        QVERIFY(game::SpendInFlight::any());
+        // The screen's end does not end the payment's request: the payment holds its client.
+        h.state.reset();
+        QVERIFY(game::SpendInFlight::any());
+        transport->close();
+        QVERIFY_THROWS_EXCEPTION(PaymentFailure, chain::testing::runTask(std::move(paying)));
+        QVERIFY(!game::SpendInFlight::any());
     }
 
     void closingTheStateDuringAWalletWriteKeepsWriting() {
