@@ -1,5 +1,6 @@
 #include "app/ui/explorer_link.h"
 
+#include "app/ui/accessibility.h"
 #include "app/ui/theme.h"
 #include "app/ui/url_opener.h"
 
@@ -20,10 +21,12 @@ ExplorerLink::ExplorerLink(const QUrl& url, Form form, QWidget* parent)
     setProperty("url", url_);
     setText(form == Form::Full ? kText : QStringLiteral("🔗"));
     setToolTip(kText);
+    setAccessibleText(this, QStringLiteral("Ver en el explorador"));
     setCursor(Qt::PointingHandCursor);
     setFlat(true);
     setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 2px 4px; }")
-                      .arg(QColor::fromRgba(theme::kLightBlue).lighter(170).name()));
+                      .arg(QColor::fromRgba(theme::kLightBlue).lighter(170).name()) +
+                  theme::buttonFocusRule());
     connect(this, &QPushButton::clicked, this, [this] { openUrl(url_); });
 }
 

@@ -24,6 +24,13 @@ Q_DECLARE_METATYPE(Opener)
 namespace {
 
 const QString kHash = QStringLiteral("0x") + QString(64, u'a');
+const QString kAddress = QStringLiteral("0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAed");
+const nido::RetiroFormulario kRetiroFormulario{
+    QStringLiteral("0x") + QString(40, u'1'),
+    QStringLiteral("0x") + QString(40, u'2'),
+    {nido::Wei(1000000000000000000), nido::Wei(1000000000), chain::BigInt(21000)}};
+const nido::WithdrawalOrder kRetiro{kAddress, false, nido::Wei(1000), nido::Wei(1000000000),
+                                    chain::BigInt(21000)};
 
 // The controls under root that the keyboard reaches and a screen reader cannot name.
 QStringList unnamedControls(QWidget* root) {
@@ -171,6 +178,28 @@ private slots:
             << nestDialog("buscarTrasRestaurarDialog",
                           [](nido::NidoScreen& screen) { screen.ofrecerBusquedaTrasRestaurar(); })
             << QStringList();
+        QTest::newRow("nest: withdrawal form")
+            << nestDialog("retirarBnbDialog",
+                          [](nido::NidoScreen& screen) { screen.pedirRetiro(kRetiroFormulario); })
+            << QStringList();
+        QTest::newRow("nest: withdrawal confirmation")
+            << nestDialog("confirmarRetiroDialog",
+                          [](nido::NidoScreen& screen) { screen.confirmarRetiro(kRetiro); })
+            << QStringList();
+        QTest::newRow("nest: withdrawal result")
+            << nestDialog("retiroResultadoDialog",
+                          [](nido::NidoScreen& screen) {
+                              screen.mostrarRetiro(
+                                  {nido::WithdrawalResult::Outcome::Confirmed, kHash, kRetiro});
+                          })
+            << QStringList();
+        QTest::newRow("history screen while it reads") << Opener([](GameOnFakes& game) -> QWidget* {
+            nido::NidoScreen* screen = pushed(game, game.nido());
+            waitFor([&] { return screen->findChild<QWidget*>("walletBlock") != nullptr; }, 5000);
+            screen->findChild<QPushButton*>("historialButton")->click();
+            waitFor([&] { return game.window.findChild<QWidget*>("historialScreen") != nullptr; });
+            return game.window.findChild<QWidget*>("historialScreen");
+        }) << QStringList();
         QTest::newRow("basket screen under its welcome notice")
             << Opener([](GameOnFakes& game) -> QWidget* { return pushed(game, game.canastas()); })
             << QStringList();
