@@ -150,9 +150,10 @@ private slots:
                           [](nido::NidoScreen& screen) { screen.ingresarHash(QString()); })
             << QStringList();
         QTest::newRow("nest: payment confirmed")
-            << nestDialog(
-                   "pagoConfirmadoDialog",
-                   [](nido::NidoScreen& screen) { screen.mostrarPagoConfirmado(kHash, true); })
+            << nestDialog("pagoConfirmadoDialog",
+                          [](nido::NidoScreen& screen) {
+                              screen.mostrarPagoConfirmado(kHash, true, kHash);
+                          })
             << QStringList();
         QTest::newRow("nest: payment pending")
             << nestDialog("pagoPendienteDialog",

@@ -252,7 +252,8 @@ private slots:
         }) << false;
         QTest::newRow("payment confirmed")
             << "pagoConfirmadoDialog"
-            << nest([](nido::NidoScreen& s) { s.mostrarPagoConfirmado(kHash, true); }) << false;
+            << nest([](nido::NidoScreen& s) { s.mostrarPagoConfirmado(kHash, true, kHash); })
+            << false;
         QTest::newRow("basket being checked")
             << "verificandoCanastaNotice" << basket([](canastas::CanastasScreen& s) {
                    s.showNotice(canastas::CanastasNotice::VerificandoCanasta);
