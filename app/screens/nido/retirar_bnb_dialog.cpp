@@ -1,6 +1,7 @@
 #include "app/screens/nido/retirar_bnb_dialog.h"
 
 #include "app/game/bnb_amount.h"
+#include "app/ui/accessibility.h"
 #include "app/ui/theme.h"
 
 #include <QHBoxLayout>
@@ -26,10 +27,11 @@ QLabel* named(QLabel* label, const QString& objectName) {
     return label;
 }
 
-QLineEdit* field(const QString& hint, const QString& objectName) {
+QLineEdit* field(const QString& spokenName, const QString& hint, const QString& objectName) {
     auto* edit = new QLineEdit;
     edit->setPlaceholderText(hint);
     edit->setObjectName(objectName);
+    ui::setAccessibleText(edit, spokenName);
     return edit;
 }
 
@@ -38,11 +40,13 @@ QLineEdit* field(const QString& hint, const QString& objectName) {
 RetirarBnbDialog::RetirarBnbDialog(const QWidget* anyWidgetInWindow, RetiroFormulario formulario)
     : ui::Dialog(anyWidgetInWindow)
     , formulario_(std::move(formulario))
-    , addressField_(field(QStringLiteral("0x..."), QStringLiteral("destinoField")))
+    , addressField_(field(QStringLiteral("Dirección de destino"), QStringLiteral("0x..."),
+                          QStringLiteral("destinoField")))
     , addressMessage_(
           named(ui::theme::text(QString(), ui::theme::kError), QStringLiteral("destinoMensaje")))
     , destination_(named(ui::theme::text(QString()), QStringLiteral("destinoChecksum")))
-    , amountField_(field(QStringLiteral("0.0"), QStringLiteral("montoField")))
+    , amountField_(field(QStringLiteral("Monto en BNB"), QStringLiteral("0.0"),
+                         QStringLiteral("montoField")))
     , amountMessage_(
           named(ui::theme::text(QString(), ui::theme::kError), QStringLiteral("montoMensaje")))
     , total_(named(ui::theme::text(QString()), QStringLiteral("totalLabel")))
