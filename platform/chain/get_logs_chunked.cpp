@@ -111,4 +111,24 @@ QCoro::Task<NewestLogRange> getNewestLogRange(ChainClient& client, LogFilter fil
     co_return NewestLogRange{std::move(logs), toBlock - covered + 1};
 }
 
+QCoro::Task<> walkNewestLogRanges(ChainClient& client, LogFilter filter, quint64 fromBlock,
+                                  quint64 toBlock, quint64 maxSpan, NewestLogRangeHandler onRange,
+                                  TimeLimit limit) {
+    quint64 upper = toBlock;
+    quint64 span = maxSpan;
+    while (fromBlock <= upper) {
+        QCoro::Task<NewestLogRange> reading =
+            getNewestLogRange(client, filter, fromBlock, upper, span, limit);
+        NewestLogRange range = co_await std::move(reading);
+        const quint64 lower = range.fromBlock;
+        span = upper - lower + 1;
+        QCoro::Task<bool> taking = onRange(std::move(range), upper);
+        const bool goOn = co_await std::move(taking);
+        if (!goOn || lower == fromBlock) {
+            co_return;
+        }
+        upper = lower - 1;
+    }
+}
+
 } // namespace cascalux::chain

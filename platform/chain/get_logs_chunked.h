@@ -64,4 +64,18 @@ QCoro::Task<NewestLogRange> getNewestLogRange(ChainClient& client, LogFilter fil
                                               quint64 fromBlock, quint64 toBlock, quint64 span,
                                               TimeLimit limit = {});
 
+// Called by walkNewestLogRanges with each range the node answered and the block that range ends
+// at; the task's result says whether to go on. It runs after a wait: if it uses an object that
+// may be gone by then, it checks a guard first.
+using NewestLogRangeHandler =
+    std::function<QCoro::Task<bool>(NewestLogRange range, quint64 toBlock)>;
+
+// Walks fromBlock to toBlock from the newest block down, one range at a time as
+// getNewestLogRange gives them, and waits for onRange to take each range before asking for the
+// next. Ends at fromBlock or when onRange says stop; asks nothing when fromBlock is after
+// toBlock. Throws as getNewestLogRange does.
+QCoro::Task<> walkNewestLogRanges(ChainClient& client, LogFilter filter, quint64 fromBlock,
+                                  quint64 toBlock, quint64 maxSpan, NewestLogRangeHandler onRange,
+                                  TimeLimit limit = {});
+
 } // namespace cascalux::chain

@@ -70,28 +70,28 @@ QCoro::Task<> HistorialLoad::run() {
         }
         status_.lastBlock = latest;
         emit changed();
-        quint64 upper = latest;
-        quint64 span = limits_.maxSpan;
-        while (status_.firstBlock <= upper) {
-            QCoro::Task<chain::NewestLogRange> reading =
-                chain::getNewestLogRange(*client_, contract_.hashGeneradoFilter(wallet_),
-                                         status_.firstBlock, upper, span, limits_.requestLimit);
-            const chain::NewestLogRange range = co_await std::move(reading);
+        const auto readRange = [this, alive](chain::NewestLogRange range,
+                                             quint64 toBlock) -> QCoro::Task<bool> {
             if (!alive || status_.ended()) {
-                co_return;
+                co_return false;
             }
-            span = upper - range.fromBlock + 1;
-            const QList<HistorialRow> rows = co_await rowsOf(range.logs, range.fromBlock, upper);
+            QCoro::Task<QList<HistorialRow>> reading =
+                rowsOf(std::move(range.logs), range.fromBlock, toBlock);
+            const QList<HistorialRow> rows = co_await std::move(reading);
             if (!alive || status_.ended()) {
-                co_return;
+                co_return false;
             }
             status_.rows.append(rows);
-            status_.blocksRead += span;
+            status_.blocksRead += toBlock - range.fromBlock + 1;
             emit changed();
-            if (range.fromBlock == status_.firstBlock) {
-                break;
-            }
-            upper = range.fromBlock - 1;
+            co_return true;
+        };
+        QCoro::Task<> walk = chain::walkNewestLogRanges(
+            *client_, contract_.hashGeneradoFilter(wallet_), status_.firstBlock, latest,
+            limits_.maxSpan, readRange, limits_.requestLimit);
+        co_await std::move(walk);
+        if (!alive || status_.ended()) {
+            co_return;
         }
         finish(Stage::Done);
     } catch (const chain::ChainError& error) {

@@ -84,29 +84,27 @@ QCoro::Task<> HashRecovery::run() {
         }
         status_.lastBlock = latest;
         emit changed();
-        quint64 upper = latest;
-        quint64 span = limits_.maxSpan;
-        while (status_.firstBlock <= upper) {
-            QCoro::Task<chain::NewestLogRange> reading =
-                chain::getNewestLogRange(*client_, contract_.hashGeneradoFilter(address_),
-                                         status_.firstBlock, upper, span, limits_.requestLimit);
-            const chain::NewestLogRange range = co_await std::move(reading);
+        const auto searchRange = [this, alive](chain::NewestLogRange range,
+                                               quint64 toBlock) -> QCoro::Task<bool> {
             if (!alive || status_.ended()) {
-                co_return;
+                co_return false;
             }
-            const quint64 lower = range.fromBlock;
-            span = upper - lower + 1;
-            co_await keepUnspent(range.logs);
+            QCoro::Task<> keeping = keepUnspent(std::move(range.logs));
+            co_await std::move(keeping);
             if (!alive || status_.ended()) {
-                co_return;
+                co_return false;
             }
-            status_.reachedBlock = lower;
-            status_.blocksSearched += span;
+            status_.reachedBlock = range.fromBlock;
+            status_.blocksSearched += toBlock - range.fromBlock + 1;
             emit changed();
-            if (lower == status_.firstBlock) {
-                break;
-            }
-            upper = lower - 1;
+            co_return true;
+        };
+        QCoro::Task<> walk = chain::walkNewestLogRanges(
+            *client_, contract_.hashGeneradoFilter(address_), status_.firstBlock, latest,
+            limits_.maxSpan, searchRange, limits_.requestLimit);
+        co_await std::move(walk);
+        if (!alive || status_.ended()) {
+            co_return;
         }
         finish(HashRecoveryStatus::Stage::Done);
     } catch (const chain::ChainError& error) {
