@@ -33,8 +33,8 @@ using game::testing::NodeFront;
 
 namespace {
 
-// The basket the kill tests enter; the other devnet tests of the nest leave it alone.
-constexpr int kCanasta = 9;
+// The basket of nest kBasketNest that the kill tests enter; the other devnet tests seldom reach it.
+constexpr int kCanasta = 8;
 
 const QString kRecovered = QStringLiteral("✅ Recuperamos el Hash de un pago anterior del Nido 1.");
 const QString kNeverArrived =
@@ -151,14 +151,19 @@ class KillDevnetTest : public QObject {
         return QCoro::waitFor(chain_.client->getTransactionReceipt(transactionHash));
     }
 
-    // The basket of the nest left with room for one more player and no draw to come from it.
+    // The basket left with room for one more player and no draw to come from it.
     int basketWithRoom() {
-        chain_.settle(kCanasta);
-        if (chain_.players(kCanasta) == 9) {
+        const auto settle = [this] {
+            QCoro::waitFor(
+                incubadora::testing::settleBasket(*chain_.client, kBasketNest, kCanasta));
+        };
+        settle();
+        if (QCoro::waitFor(
+                chain_.contract.jugadoresEnCanasta(*chain_.client, kBasketNest, kCanasta)) == 9) {
             if (!incubadora::testing::fillBasket(kBasketNest, kCanasta, 10)) {
                 qFatal("cannot fill a basket on the devnet");
             }
-            chain_.settle(kCanasta);
+            settle();
         }
         return kCanasta;
     }

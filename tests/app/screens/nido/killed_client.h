@@ -23,7 +23,7 @@ namespace cascalux::nido::testing {
 // "SENT <transaction hash>" once the node took its transaction, and dies on the kill path; a flow
 // that ends alive returns 3.
 inline const QString kKilledClientArgument = QStringLiteral("--killed-client");
-inline constexpr int kBasketNest = 2;
+inline constexpr int kBasketNest = 3;
 inline constexpr qint64 kWithdrawalWei = 100000000000000000; // 0.1 BNB
 
 int runKilledClient(const QStringList& arguments);
