@@ -73,29 +73,32 @@ Killed runKilledClientOf(const QString& flow, const QString& path, const QString
     return killed;
 }
 
-// The nest screen opened again after the kill, on the same stores: its settlements run every
-// 200 ms and let a transaction that the node does not know go at once.
+// The nest screen opened again after the kill, on the same stores, as the app opens it: its
+// settlements run every 200 ms and let a transaction that the node does not know go at once.
 struct ReopenedNest {
     explicit ReopenedNest(const QString& preferencesFile) {
         NidoDependencies dependencies = devnetNestDependencies(
             keyringStore(), std::make_shared<store::SettingsPreferences>(preferencesFile),
-            [asked = asked](NodeFront& front) {
-                front.intercept = [asked](const QJsonObject& request) {
-                    asked->append(request.value(QLatin1String("method")).toString());
-                    return std::optional<NodeFront::Answer>();
+            [answered = answered](NodeFront& front) {
+                front.rewrite = [answered](const QJsonObject& request, QJsonObject&) {
+                    answered->append(request.value(QLatin1String("method")).toString());
                 };
             });
         dependencies.settlementLimits.abandonAfter = 0ms;
         state = std::make_unique<NidoScreenState>(view, dependencies);
-        QCoro::waitFor(state->loadWalletData());
-        QCoro::waitFor(state->initializeRpcAndClient());
+        state->start();
     }
 
+    // The wallet is loaded and the endpoint set up.
+    bool opened() const {
+        return QTest::qWaitFor([this] { return !state->isLoading() && state->hasChainClient(); },
+                               20000);
+    }
     const game::PaymentBook& book() const { return *state->paymentBook(); }
 
     FakeNidoView view;
-    // The methods asked of the node, in order.
-    std::shared_ptr<QStringList> asked = std::make_shared<QStringList>();
+    // The methods the node answered, in order.
+    std::shared_ptr<QStringList> answered = std::make_shared<QStringList>();
     std::unique_ptr<NidoScreenState> state;
 };
 
@@ -193,6 +196,7 @@ private slots:
         QVERIFY(runKilledClientOf(QStringLiteral("wallet"), path, preferencesFile()).atThePoint);
 
         ReopenedNest nest(preferencesFile());
+        QVERIFY(nest.opened());
         NidoScreenState& state = *nest.state;
         QCOMPARE(state.hasWallet(), stored);
         if (!stored) {
@@ -266,6 +270,7 @@ private slots:
                  hashStored);
 
         ReopenedNest nest(preferencesFile());
+        QVERIFY(nest.opened());
         QTRY_VERIFY_WITH_TIMEOUT(QCoro::waitFor(nest.book().pendingPayments()).isEmpty(), 20000);
         if (!notice.isEmpty()) {
             QTRY_VERIFY(nest.view.noticeTexts().contains(notice));
@@ -327,6 +332,7 @@ private slots:
         QCOMPARE(QCoro::waitFor(book()->pendingEntries()).size(), journalled ? 1 : 0);
 
         ReopenedNest nest(preferencesFile());
+        QVERIFY(nest.opened());
         const auto spent = [this, &hash] {
             return QCoro::waitFor(
                 chain_.contract.hashesUsados(*chain_.client, crypto::hexToBytes(hash)));
@@ -350,9 +356,9 @@ private slots:
             QVERIFY(spent());
         } else {
             if (journalled) {
-                // Two settlements asked for the receipt of the entry that never left.
+                // Two settlements had the node's word on the entry that never left.
                 QTRY_VERIFY_WITH_TIMEOUT(
-                    nest.asked->count(QStringLiteral("eth_getTransactionReceipt")) >= 2, 20000);
+                    nest.answered->count(QStringLiteral("eth_getTransactionReceipt")) >= 2, 20000);
             }
             QVERIFY(nest.state->sorteosEnCurso().isEmpty());
             QCOMPARE(QCoro::waitFor(nest.book().pendingEntries()).size(), journalled ? 1 : 0);
@@ -390,6 +396,7 @@ private slots:
         QCOMPARE(journal.size(), journalled ? 1 : 0);
 
         ReopenedNest nest(preferencesFile());
+        QVERIFY(nest.opened());
         QTRY_VERIFY_WITH_TIMEOUT(QCoro::waitFor(nest.book().pendingWithdrawals()).isEmpty(), 20000);
         if (journalled) {
             using Result = game::WithdrawalSettlement::Result;
