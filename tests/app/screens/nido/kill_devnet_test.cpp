@@ -10,7 +10,6 @@
 #include "app/screens/nido/nido_screen_state.h"
 #include "devnet_draw.h"
 #include "devnet_entry.h"
-#include "devnet_tools.h"
 #include "fake_nido_view.h"
 #include "killed_client.h"
 #include "platform/crypto/hex.h"
@@ -134,12 +133,13 @@ class KillDevnetTest : public QObject {
         }
     }
 
-    // A new wallet in the keyring, holding 1 BNB on the devnet.
+    // A new wallet in the keyring, holding 1 BNB on the devnet. The devnet node sets the balance
+    // itself: no transaction, so the wallet's count starts at 0, and no script to start.
     game::WalletTexts fundedWallet() {
         const game::WalletTexts wallet = QCoro::waitFor(record().generate()).texts;
-        if (!game::testing::fundOnDevnet(*wallet.publicAddress, QStringLiteral("1"))) {
-            qFatal("cannot fund a wallet on the devnet");
-        }
+        QCoro::waitFor(chain_.client->request(
+            QStringLiteral("anvil_setBalance"),
+            QJsonArray{*wallet.publicAddress, QStringLiteral("0xde0b6b3a7640000")}));
         return wallet;
     }
 
