@@ -32,7 +32,7 @@ using game::testing::NodeFront;
 
 namespace {
 
-// The basket of nest kBasketNest that the kill tests enter; the other devnet tests seldom reach it.
+// The basket the kill tests enter, in nest kBasketNest: the other devnet tests seldom reach it.
 constexpr int kCanasta = 8;
 
 const QString kRecovered = QStringLiteral("✅ Recuperamos el Hash de un pago anterior del Nido 1.");
