@@ -82,7 +82,8 @@ void decodeEvent(const Decodings& d, uint8_t pick, QByteArrayView rest) {
         return;
     }
     const AbiEvent& event = d.abi.event(d.events[pick % d.events.size()]);
-    const qsizetype topicCount = std::min<qsizetype>(rest[0] % 5, (rest.size() - 1) / 32);
+    const qsizetype topicCount =
+        std::min<qsizetype>(static_cast<uint8_t>(rest[0]) % 5, (rest.size() - 1) / 32);
     Log log;
     log.topics.append(event.topic());
     for (qsizetype i = 0; i < topicCount; ++i) {

@@ -35,9 +35,12 @@ std::pair<Item, QByteArray> encodedItem(FuzzedDataProvider& input, int depth) {
     case 1: {
         // An integer: its big-endian bytes without leading zeros.
         const std::vector<uint8_t> bytes =
-            input.ConsumeBytes<uint8_t>(input.ConsumeIntegralInRange(0, 40));
+            input.ConsumeBytes<uint8_t>(input.ConsumeIntegralInRange(1, 40));
         BigInt value;
-        import_bits(value, bytes.begin(), bytes.end(), 8);
+        // Boost reads past an empty range: no bytes is zero.
+        if (!bytes.empty()) {
+            import_bits(value, bytes.begin(), bytes.end(), 8);
+        }
         QByteArray minimal;
         if (value > 0) {
             export_bits(value, std::back_inserter(minimal), 8);
