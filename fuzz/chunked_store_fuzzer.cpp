@@ -35,6 +35,20 @@ QStringList partNames() {
     return names;
 }
 
+// The parts an entry's manifest names; none for an entry that holds its value itself.
+QStringList partsNamedBy(const QString& entry) {
+    QStringList names;
+    if (entry.startsWith(u'*')) {
+        const QString generation = entry.mid(1).section(u':', 0, 0);
+        const int count = entry.section(u':', 1, 1).toInt();
+        for (int index = 0; index < count; ++index) {
+            names.append(kEntry + QStringLiteral("#") + generation + QStringLiteral(".") +
+                         QString::number(index));
+        }
+    }
+    return names;
+}
+
 // The entries of the key: its own and its parts.
 QStringList entriesOfKey(const testing::WindowsRulesBackend& backend) {
     QStringList names;
@@ -66,29 +80,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                               ? fields.last().repeated(std::min<qsizetype>(fields.size(), 8))
                               : QString();
     ChunkedSecureStore store(backend, kSpace);
+    QStringList replaced;
     try {
         runTask(store.read(kKey));
+        replaced = partsNamedBy(fields[0]);
     } catch (const StoreError&) {
     }
     const QStringList planted = entriesOfKey(*backend);
 
     runTask(store.write(kKey, value));
     FUZZ_CHECK(runTask(store.read(kKey)) == value);
-    // Besides the entry, only planted parts and the parts of the new value's generation.
-    const QString written = backend->entries().value(kEntry);
-    const QString newParts = written.startsWith(u'*')
-                                 ? kEntry + QStringLiteral("#") +
-                                       written.mid(1).section(u':', 0, 0) + QStringLiteral(".")
-                                 : QString();
+    const QStringList written = partsNamedBy(backend->entries().value(kEntry));
     for (const QString& name : entriesOfKey(*backend)) {
-        FUZZ_CHECK(name == kEntry || planted.contains(name) ||
-                   (!newParts.isEmpty() && name.startsWith(newParts)));
+        FUZZ_CHECK(name == kEntry || written.contains(name) ||
+                   (planted.contains(name) && !replaced.contains(name)));
     }
 
     runTask(store.remove(kKey));
     FUZZ_CHECK(!runTask(store.read(kKey)).has_value());
     for (const QString& name : entriesOfKey(*backend)) {
-        FUZZ_CHECK(name != kEntry && planted.contains(name));
+        FUZZ_CHECK(name != kEntry && !written.contains(name) && planted.contains(name));
     }
     return 0;
 }
