@@ -20,7 +20,9 @@ const QString kContrato = QStringLiteral("contrato");
 const QString kJugador = QStringLiteral("jugador");
 
 bool isAddress(const QString& text) {
-    static const QRegularExpression pattern(QStringLiteral("^0x[0-9a-f]{40}$"));
+    // Anchored at the very end: "$" would let a line end through.
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("0x[0-9a-f]{40}")));
     return pattern.match(text).hasMatch();
 }
 

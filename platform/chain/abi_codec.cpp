@@ -206,12 +206,12 @@ AbiValue AbiCodec::decodeWord(const AbiType& type, QByteArrayView word32) {
     import_bits(value, word32.begin(), word32.end(), 8);
     switch (type.kind()) {
     case AbiType::Kind::Uint:
-        if (value >> type.size() != 0) {
+        if ((value >> type.size()) != 0) {
             throw misfit(type, QStringLiteral("value out of range"));
         }
         return value;
     case AbiType::Kind::Int: {
-        const BigInt signedValue = value >> 255 != 0 ? value - twoTo256() : value;
+        const BigInt signedValue = (value >> 255) != 0 ? value - twoTo256() : value;
         const BigInt limit = BigInt(1) << (type.size() - 1);
         if (signedValue < -limit || signedValue >= limit) {
             throw misfit(type, QStringLiteral("value out of range"));
@@ -219,7 +219,7 @@ AbiValue AbiCodec::decodeWord(const AbiType& type, QByteArrayView word32) {
         return signedValue;
     }
     case AbiType::Kind::Address:
-        if (value >> 160 != 0) {
+        if ((value >> 160) != 0) {
             throw misfit(type, QStringLiteral("more than 20 bytes"));
         }
         return QStringLiteral("0x") + QString::fromLatin1(word32.sliced(12).toByteArray().toHex());

@@ -16,7 +16,9 @@ QString addressFromPublicKey(QByteArrayView publicKey64) {
 }
 
 QString checksumAddress(QStringView address) {
-    static const QRegularExpression form(QStringLiteral("^0x[0-9a-fA-F]{40}$"));
+    // Anchored at the very end: "$" would let a line end through.
+    static const QRegularExpression form(
+        QRegularExpression::anchoredPattern(QStringLiteral("0x[0-9a-fA-F]{40}")));
     if (!form.match(address).hasMatch()) {
         throw CryptoError("address: expected 0x and 40 hexadecimal digits");
     }

@@ -124,6 +124,11 @@ private slots:
             << storedWith(QStringLiteral("contrato"), QStringLiteral("0x") + QString(40, u'g'));
         QTest::newRow("player address with markup")
             << storedWith(QStringLiteral("jugador"), QStringLiteral("<b>0x9858</b>"));
+        // A line end after the digits is no part of an address.
+        QTest::newRow("player address with a line end")
+            << storedWith(QStringLiteral("jugador"), kPlayer + QStringLiteral("\n"));
+        QTest::newRow("contract with a line end")
+            << storedWith(QStringLiteral("contrato"), kContract + QStringLiteral("\n"));
     }
     void storedValuesAreCheckedWhenRead() {
         QFETCH(QString, stored);

@@ -32,12 +32,14 @@ private slots:
     }
 
     void otherTextsAreRefused() {
-        for (const QString& text : {QStringLiteral(""), QStringLiteral("0x"),
-                                    QStringLiteral("5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAed"),
-                                    QStringLiteral("0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAe"),
-                                    QStringLiteral("0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAed0"),
-                                    QStringLiteral("0X5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAed"),
-                                    QStringLiteral("0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAeg")}) {
+        for (const QString& text :
+             {QStringLiteral(""), QStringLiteral("0x"),
+              QStringLiteral("5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAed"),
+              QStringLiteral("0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAe"),
+              QStringLiteral("0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAed0"),
+              QStringLiteral("0X5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAed"),
+              QStringLiteral("0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAeg"),
+              QStringLiteral("0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAed\n")}) {
             QVERIFY_THROWS_EXCEPTION(cascalux::crypto::CryptoError, checksumAddress(text));
         }
     }
