@@ -11,6 +11,9 @@
 #include "devnet_faults.h"
 #include "nido_payment_harness.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 using namespace cascalux;
@@ -182,7 +185,7 @@ private slots:
         const Stored after = storedIn(*nido_->store, *nido_->preferences);
         QCOMPARE(after.secure, before.secure);
         QCOMPARE(after.preferences, before.preferences);
-        QCOMPARE(state.rpcList(), list);
+        QVERIFY(state.rpcList() == list);
         if (!storeRefuses) {
             QCOMPARE(state.selectedRpcUrl(), selected);
         }
@@ -244,13 +247,15 @@ private slots:
             kEntradaError);
         row("redirect", {"mangle", "*", "redirect"}, kPagoFallido, kEntradaError);
         row("50 MB reply", {"mangle", "*", "huge"}, kPagoFallido, kEntradaError);
-        row("gas price above the cap", {"result", "eth_gasPrice", R"("0xe8d4a51000")"},
-            QStringLiteral("Firma rechazada: el precio del gas (1000 gwei) supera el máximo "
-                           "permitido (50 gwei)."),
-            kEntradaError);
-        row("another chain", {"chain-id", "97"},
-            QStringLiteral("Firma rechazada: el nodo RPC está en la cadena 97, no en la 56."),
-            kEntradaError);
+        // Refusals to sign are told as they are, in the nest screen's notice and under the
+        // basket's last title.
+        const QString gas = QStringLiteral(
+            "Firma rechazada: el precio del gas (1000 gwei) supera el máximo permitido (50 gwei).");
+        row("gas price above the cap", {"result", "eth_gasPrice", R"("0xe8d4a51000")"}, gas,
+            {kEntradaError.first(), gas});
+        const QString chain =
+            QStringLiteral("Firma rechazada: el nodo RPC está en la cadena 97, no en la 56.");
+        row("another chain", {"chain-id", "97"}, chain, {kEntradaError.first(), chain});
     }
 
     void faultMatrix() {
@@ -267,7 +272,82 @@ private slots:
         checkIncubatorReads(url, failsContractCalls(fault));
     }
 
+    // Faults met once the payment is on its way: the payment hash of the player's own
+    // transaction is kept, once, whatever the node makes up or leaves out.
+    void faultsAfterTheSend_data() {
+        QTest::addColumn<QStringList>("fault");
+        QTest::addColumn<QStringList>("otherFault"); // a second kind on the same path, or none
+        const QStringList lost{"lose-filter-changes"};
+        QTest::newRow("filter not found") << QStringList{"forget-filters"} << QStringList();
+        QTest::newRow("filters that never deliver") << lost << QStringList();
+        QTest::newRow("a HashGenerado of another contract in the filter")
+            << QStringList{"mangle", "eth_getFilterChanges", "foreign-logs"} << QStringList();
+        QTest::newRow("a HashGenerado of another contract in the receipt")
+            << QStringList{"mangle", "eth_getTransactionReceipt", "foreign-logs"} << lost;
+        QTest::newRow("a receipt without status")
+            << QStringList{"mangle", "eth_getTransactionReceipt", "no-status"} << QStringList();
+        QTest::newRow("a text where the receipt is due")
+            << QStringList{"result", "eth_getTransactionReceipt", R"("pending")"} << QStringList();
+        QTest::newRow("the send's reply lost after the node took it")
+            << QStringList{"drop-reply", "eth_sendRawTransaction"} << lost;
+        QTest::newRow("eth_getLogs refused")
+            << QStringList{"refuse-method", "eth_getLogs"} << QStringList();
+        QTest::newRow("eth_getLogs capped at 1000 blocks")
+            << QStringList{"log-range-limit", "1000"} << QStringList();
+    }
+
+    void faultsAfterTheSend() {
+        QFETCH(QStringList, fault);
+        QFETCH(QStringList, otherFault);
+        DevnetFaults faults;
+        QVERIFY(faults.set(fault));
+        QVERIFY(otherFault.isEmpty() || faults.set(otherFault));
+        nido::NidoScreenState& state = *nido_->state;
+        nido::testing::FakeNidoView& view = nido_->view;
+        QCoro::waitFor(state.updateRpc(faults.url(), QStringLiteral("56")));
+        Stored before = storedIn(*nido_->store, *nido_->preferences);
+        const QStringList paidBefore = paidOnChain(*state.publicAddress());
+        view.notices.clear();
+        view.shown.clear();
+
+        QCoro::waitFor(state.procesarPagoYMostrarHash(2));
+        const QStringList paid = paidOnChain(*state.publicAddress());
+        QCOMPARE(paid.mid(0, paidBefore.size()), paidBefore);
+        QCOMPARE(paid.size(), paidBefore.size() + 1);
+        QCOMPARE(view.shown, (QStringList{"procesando", "cerrado", "confirmado " + paid.last()}));
+        QCOMPARE(view.noticeTexts(), QStringList());
+
+        Stored after = storedIn(*nido_->store, *nido_->preferences);
+        const QString hashesKey = QStringLiteral("paymentHashes");
+        QJsonObject hashes =
+            QJsonDocument::fromJson(before.secure.take(hashesKey).toUtf8()).object();
+        QJsonArray nest2 = hashes.value(QLatin1String("2")).toArray();
+        nest2.append(paid.last());
+        hashes.insert(QStringLiteral("2"), nest2);
+        QCOMPARE(QJsonDocument::fromJson(after.secure.take(hashesKey).toUtf8()).object(), hashes);
+        QCOMPARE(after.secure, before.secure);
+        QCOMPARE(after.preferences, before.preferences);
+        QVERIFY(nido_->journal().isEmpty());
+    }
+
 private:
+    // The payment hashes the contract made for the address, oldest first, read on the plain
+    // path.
+    QStringList paidOnChain(const QString& address) {
+        chain::LogFilter filter;
+        filter.address = chain_.contract.address();
+        filter.topic0 = chain_.contract.hashGeneradoTopic();
+        filter.fromBlock = 0;
+        const auto logs = QCoro::waitFor(chain_.client->getLogs(filter));
+        QStringList hashes;
+        for (const game::HashGenerado& event : chain_.contract.hashGenerados(logs)) {
+            if (event.jugador == address) {
+                hashes.append(event.hashPago);
+            }
+        }
+        return hashes;
+    }
+
     // The player switches to the endpoint, which is never contacted for it; then the check of
     // nest 1's hash keeps it without a word, and a payment of nest 2 tells the row's text.
     void checkNestScreen(const QString& url, const QString& pago) {
@@ -339,7 +419,7 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(reads() >= (readsFail ? 2 : 1), 10000);
         if (readsFail) {
             QTRY_VERIFY(h.pauses->contains(h.dependencies.timings.retryPause));
-            QCOMPARE(h.state->participantes(), chain::BigInt(0));
+            QVERIFY(h.state->participantes() == 0);
         }
         QCOMPARE(h.view.notices, QStringList());
         QCOMPARE(h.view.salidas, 0);
