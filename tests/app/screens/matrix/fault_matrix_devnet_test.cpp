@@ -402,7 +402,8 @@ private:
             *chain_.client, QByteArray::fromHex(h.args.paymentHash.mid(2).toLatin1()))));
     }
 
-    // The participant read is tried twice and its failure swallowed: no message, no count.
+    // The participant read is tried twice and its failure swallowed: no message, no count, and
+    // nothing kept beyond what the incubator keeps from its start.
     void checkIncubatorReads(const QString& url, bool readsFail) {
         incubadora::testing::IncubadoraHarness h;
         const auto node = nodeAt(url);
@@ -413,6 +414,8 @@ private:
         h.args.rpcUrl = url;
         h.args.contractAddress = build_settings::contractAddress();
         h.start();
+        // What the incubator keeps of the draw from its start on.
+        const QMap<QString, QStringList> kept = h.preferences->lists();
         const auto reads = [&] {
             return node->methods.count(QStringLiteral("eth_call"));
         };
@@ -423,7 +426,7 @@ private:
         }
         QCOMPARE(h.view.notices, QStringList());
         QCOMPARE(h.view.salidas, 0);
-        QVERIFY(h.preferences->lists().isEmpty());
+        QCOMPARE(h.preferences->lists(), kept);
     }
 
     std::unique_ptr<nido::testing::PaymentHarness> nido_;
