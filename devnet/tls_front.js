@@ -11,7 +11,7 @@ const fs = require("node:fs");
 const http = require("node:http");
 const https = require("node:https");
 const config = require("./lib/config");
-const { Faults, requestPath, pinLatest } = require("./lib/faults");
+const { Faults, requestPath, pinLatest, mangledAnswer } = require("./lib/faults");
 
 const listenPort = Number(process.argv[2] ?? config.httpsPort);
 const target = new URL(process.argv[3] ?? config.rpcUrl);
@@ -123,6 +123,109 @@ function refusal(code, message) {
   return { error: { code, message } };
 }
 
+const hugeReplyBytes = 50 * 1024 * 1024;
+
+// A 200 answer of hugeReplyBytes, written a megabyte at a time as the client takes it.
+function sendHuge(response) {
+  const chunk = Buffer.alloc(1024 * 1024, "0");
+  response.writeHead(200, { "content-type": "application/json", "content-length": hugeReplyBytes });
+  let left = hugeReplyBytes / chunk.length;
+  const writeMore = () => {
+    while (left > 0 && !response.destroyed) {
+      left -= 1;
+      if (left === 0) {
+        response.end(chunk);
+      } else if (!response.write(chunk)) {
+        response.once("drain", writeMore);
+        return;
+      }
+    }
+  };
+  writeMore();
+}
+
+// Half the chain's answer, then a TCP reset.
+function resetMidReply(request, response, body) {
+  forward(request, response, body, (answer) => {
+    const length = answer.body.length;
+    response.writeHead(answer.status, { "content-type": answer.type, "content-length": length });
+    // A TLS socket cannot reset; the TCP socket beneath it can.
+    response.write(answer.body.subarray(0, Math.floor(length / 2)), () =>
+      (request.socket._parent ?? request.socket).resetAndDestroy()
+    );
+    return false;
+  });
+}
+
+// The chain's answer, rewritten by the mangling (as it comes when it is no JSON).
+function rewriteReply(request, response, body, how) {
+  forward(request, response, body, (answer) => {
+    let parsed;
+    try {
+      parsed = JSON.parse(answer.body);
+    } catch {
+      return true;
+    }
+    sendJson(response, answer.status, mangledAnswer(how, parsed));
+    return false;
+  });
+}
+
+// The mangle fault's ways with a call, each answering it.
+const manglers = {
+  redirect(request, response) {
+    response.writeHead(307, { location: `https://127.0.0.1:${listenPort}/elsewhere/` });
+    response.end();
+  },
+  huge(request, response) {
+    sendHuge(response);
+  },
+  "reset-mid-reply": resetMidReply,
+  "close-before-header"(request) {
+    request.socket.destroy();
+  },
+  hang() {},
+};
+
+// The reply faults of one method (or every method): each answers the call itself.
+const replyPlayers = [
+  function rpcError(request, response, body, call) {
+    const fault = faults.findFor(request.url, "rpc-error", call.method);
+    if (!fault) {
+      return false;
+    }
+    answerCall(response, call, refusal(fault.code, fault.message));
+    return true;
+  },
+  function httpAnswer(request, response, body, call) {
+    const fault = faults.findFor(request.url, "answer", call.method);
+    if (!fault) {
+      return false;
+    }
+    const type = fault.body.startsWith("<") ? "text/html" : "text/plain";
+    response.writeHead(fault.status, { "content-type": type });
+    response.end(fault.body);
+    return true;
+  },
+  function givenResult(request, response, body, call) {
+    const fault = faults.findFor(request.url, "result", call.method);
+    if (!fault) {
+      return false;
+    }
+    answerCall(response, call, { result: JSON.parse(fault.json) });
+    return true;
+  },
+  function mangledReply(request, response, body, call) {
+    const fault = faults.findFor(request.url, "mangle", call.method);
+    if (!fault) {
+      return false;
+    }
+    const mangler = manglers[fault.how] ?? ((...args) => rewriteReply(...args, fault.how));
+    mangler(request, response, body);
+    return true;
+  },
+];
+
 // The faults the front plays, in turn: each answers the call itself and returns true, or
 // returns false to let the next one (and at last the chain) have it.
 const players = [
@@ -202,6 +305,7 @@ const players = [
     );
     return true;
   },
+  ...replyPlayers,
   function droppedReply(request, response, body, call) {
     if (!faults.takeDrop(request.url, call.method)) {
       return false;

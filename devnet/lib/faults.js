@@ -15,7 +15,26 @@
 //   chain-id ID                eth_chainId answers ID: a node of another chain
 //   lag-blocks BLOCKS          the node is BLOCKS blocks behind: eth_blockNumber and the
 //                              "latest" tag of every call's parameters say so
-const version = 2;
+//
+// The reply kinds play on calls of METHOD, or of every method when it is "*":
+//   rpc-error METHOD CODE MESSAGE   answers the JSON-RPC error CODE with MESSAGE
+//   answer METHOD STATUS BODY       answers the HTTP status with BODY (HTML when it starts "<")
+//   result METHOD JSON              answers the JSON text as the call's result
+//   mangle METHOD HOW               spoils the reply or its connection; HOW is one of manglings
+const version = 3;
+
+// The ways mangle spoils a call's reply, each as a public node or a hostile middlebox does.
+const manglings = {
+  "no-result": "the chain's answer without its result member",
+  "other-id": "the chain's answer under another id",
+  "no-status": "the chain's answer with the status taken out of the result (a receipt)",
+  "foreign-logs": "each log between two copies from another contract, their data's last word made up",
+  redirect: "a 307 redirect to another address",
+  huge: "a 200 answer of 50 MB",
+  "reset-mid-reply": "half the chain's answer, then a TCP reset",
+  "close-before-header": "the connection closed before any answer, the call never reaching the chain",
+  hang: "no answer ever: the connection stays open and silent",
+};
 
 // The kinds of argument a fault takes, as the control request carries them, and how a command
 // line's text becomes one.
@@ -24,6 +43,54 @@ const argumentTypes = {
     check(value, name) {
       if (typeof value !== "string" || value === "") {
         throw new Error(`${name} is a JSON-RPC method name, got ${JSON.stringify(value)}`);
+      }
+      return value;
+    },
+    fromText: (text) => text,
+  },
+  code: {
+    check(value, name) {
+      if (!Number.isSafeInteger(value)) {
+        throw new Error(`${name} is a whole number, got ${JSON.stringify(value)}`);
+      }
+      return value;
+    },
+    fromText: (text) => (/^-?\d+$/.test(text) ? Number(text) : text),
+  },
+  status: {
+    check(value, name) {
+      if (!Number.isSafeInteger(value) || value < 100 || value > 599) {
+        throw new Error(`${name} is an HTTP status of 100 to 599, got ${JSON.stringify(value)}`);
+      }
+      return value;
+    },
+    fromText: (text) => (/^\d+$/.test(text) ? Number(text) : text),
+  },
+  text: {
+    check(value, name) {
+      if (typeof value !== "string") {
+        throw new Error(`${name} is a text, got ${JSON.stringify(value)}`);
+      }
+      return value;
+    },
+    fromText: (text) => text,
+  },
+  json: {
+    check(value, name) {
+      try {
+        JSON.parse(value);
+      } catch {
+        throw new Error(`${name} is a JSON text, got ${JSON.stringify(value)}`);
+      }
+      return value;
+    },
+    fromText: (text) => text,
+  },
+  how: {
+    check(value, name) {
+      if (!Object.hasOwn(manglings, value)) {
+        const known = Object.keys(manglings).join(", ");
+        throw new Error(`${name} is one of ${known}, got ${JSON.stringify(value)}`);
       }
       return value;
     },
@@ -55,6 +122,10 @@ const kinds = {
   "forget-filters": [],
   "chain-id": [argument("chainId", "whole")],
   "lag-blocks": [argument("blocks", "whole")],
+  "rpc-error": [argument("method", "method"), argument("code", "code"), argument("message", "text")],
+  answer: [argument("method", "method"), argument("status", "status"), argument("body", "text")],
+  result: [argument("method", "method"), argument("json", "json")],
+  mangle: [argument("method", "method"), argument("how", "how")],
 };
 
 // "drop-reply METHOD [COUNT] | hold-filter-changes | ...", for usage texts.
@@ -152,10 +223,11 @@ class Faults {
     return this.byPath.get(requestPath(urlPath))?.get(kind) ?? null;
   }
 
-  // The fault of that kind on the request's path when it concerns the method, or null.
+  // The fault of that kind on the request's path when it concerns the method (a fault for the
+  // method "*" concerns them all), or null.
   findFor(urlPath, kind, method) {
     const fault = this.find(urlPath, kind);
-    return fault && fault.method === method ? fault : null;
+    return fault && (fault.method === method || fault.method === "*") ? fault : null;
   }
 
   // True when this reply of the method is to be dropped; counts it down.
@@ -192,4 +264,52 @@ function pinLatest(params, block) {
   });
 }
 
-module.exports = { Faults, version, requestPath, usage, argumentsFromText, pinLatest };
+// The answer's logs (a log list, or a receipt's logs), each between two copies from another
+// contract whose data's last word is made up: a node that invents events.
+function withForeignLogs(result) {
+  const madeUp = (data) =>
+    typeof data === "string" && data.length >= 66 ? `${data.slice(0, -64)}${"d".repeat(64)}` : data;
+  const foreign = (log) => ({ ...log, address: `0x${"c".repeat(40)}`, data: madeUp(log.data) });
+  const surround = (logs) =>
+    logs.flatMap((log) => (log && typeof log === "object" ? [foreign(log), log, foreign(log)] : [log]));
+  if (Array.isArray(result)) {
+    return surround(result);
+  }
+  if (result && typeof result === "object" && Array.isArray(result.logs)) {
+    return { ...result, logs: surround(result.logs) };
+  }
+  return result;
+}
+
+// The chain's answer to a call as the mangling leaves it (for the manglings that rewrite it).
+function mangledAnswer(how, answer) {
+  const { result, ...rest } = answer;
+  switch (how) {
+    case "no-result":
+      return rest;
+    case "other-id":
+      return { ...answer, id: typeof answer.id === "number" ? answer.id + 1000 : "other" };
+    case "no-status": {
+      if (!result || typeof result !== "object" || Array.isArray(result)) {
+        return answer;
+      }
+      const { status, ...withoutStatus } = result;
+      return { ...rest, result: withoutStatus };
+    }
+    case "foreign-logs":
+      return "result" in answer ? { ...rest, result: withForeignLogs(result) } : answer;
+    default:
+      return answer;
+  }
+}
+
+module.exports = {
+  Faults,
+  version,
+  manglings,
+  requestPath,
+  usage,
+  argumentsFromText,
+  pinLatest,
+  mangledAnswer,
+};

@@ -30,6 +30,8 @@ function post(command) {
         port: config.httpsPort,
         path: "/devnet/faults",
         method: "POST",
+        // One request and no kept-alive connection: the command ends as soon as it is answered.
+        agent: false,
         ca: fs.readFileSync(config.caFile),
         headers: { "content-type": "application/json", "content-length": Buffer.byteLength(body) },
       },

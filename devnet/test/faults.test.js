@@ -1,7 +1,7 @@
 // The HTTPS front's fault table (lib/faults.js): which request meets which fault.
 const { describe, it } = require("node:test");
 const assert = require("node:assert/strict");
-const { Faults, version, argumentsFromText, pinLatest } = require("../lib/faults");
+const { Faults, version, manglings, argumentsFromText, pinLatest, mangledAnswer } = require("../lib/faults");
 
 function set(faults, fields) {
   return faults.control({ command: "set", path: "/x/", ...fields });
@@ -104,5 +104,61 @@ describe("front faults", () => {
     ]);
     assert.deepEqual(pinLatest([{ address: "0x1" }], "0x5"), [{ address: "0x1" }]);
     assert.deepEqual(pinLatest(undefined, "0x5"), []);
+  });
+
+  it("checks the reply kinds' arguments", () => {
+    const faults = new Faults();
+    assert.throws(() => set(faults, { fault: "rpc-error", method: "eth_call", code: "-32000", message: "x" }), /code/);
+    assert.throws(() => set(faults, { fault: "rpc-error", method: "eth_call", code: -32000 }), /message/);
+    assert.throws(() => set(faults, { fault: "answer", method: "*", status: 99, body: "" }), /status/);
+    assert.throws(() => set(faults, { fault: "answer", method: "*", status: 600, body: "" }), /status/);
+    assert.throws(() => set(faults, { fault: "result", method: "eth_gasPrice", json: "0x1" }), /JSON/);
+    assert.throws(() => set(faults, { fault: "mangle", method: "*", how: "bogus" }), /how is one of/);
+    assert.deepEqual(faults.list().faults, {});
+    for (const how of Object.keys(manglings)) {
+      set(faults, { fault: "mangle", method: "*", how });
+      assert.equal(faults.find("/x/", "mangle").how, how);
+    }
+  });
+
+  it("reads the reply kinds from a command line, negative codes and blank bodies included", () => {
+    assert.deepEqual(argumentsFromText("rpc-error", ["eth_call", "-32603", "insufficient funds"]), {
+      method: "eth_call",
+      code: -32603,
+      message: "insufficient funds",
+    });
+    assert.deepEqual(argumentsFromText("answer", ["*", "503", ""]), { method: "*", status: 503, body: "" });
+    assert.deepEqual(argumentsFromText("result", ["eth_gasPrice", '"0x1"']), { method: "eth_gasPrice", json: '"0x1"' });
+  });
+
+  it("plays a fault for the method * on every method", () => {
+    const faults = new Faults();
+    set(faults, { fault: "answer", method: "*", status: 429, body: "slow down" });
+    assert.ok(faults.findFor("/x/", "answer", "eth_call"));
+    assert.ok(faults.findFor("/x/", "answer", "eth_sendRawTransaction"));
+    set(faults, { fault: "rpc-error", method: "eth_getLogs", code: -32005, message: "limit exceeded" });
+    assert.equal(faults.findFor("/x/", "rpc-error", "eth_call"), null);
+  });
+
+  it("rewrites the chain's answer as each mangling says", () => {
+    const receipt = { jsonrpc: "2.0", id: 4, result: { status: "0x1", blockNumber: "0x9", logs: [] } };
+    assert.deepEqual(mangledAnswer("no-result", receipt), { jsonrpc: "2.0", id: 4 });
+    assert.equal(mangledAnswer("other-id", receipt).id, 1004);
+    assert.equal(mangledAnswer("other-id", { ...receipt, id: "a" }).id, "other");
+    assert.deepEqual(mangledAnswer("no-status", receipt).result, { blockNumber: "0x9", logs: [] });
+    assert.deepEqual(mangledAnswer("no-status", { id: 1, result: null }), { id: 1, result: null });
+    const error = { jsonrpc: "2.0", id: 4, error: { code: -32000, message: "x" } };
+    assert.deepEqual(mangledAnswer("foreign-logs", error), error);
+  });
+
+  it("surrounds each log with two made-up ones of another contract", () => {
+    const word = (digit) => digit.repeat(64);
+    const log = { address: "0xe7f1", data: `0x${word("1")}${word("2")}`, topics: ["0xaa"] };
+    const foreign = { address: `0x${"c".repeat(40)}`, data: `0x${word("1")}${word("d")}`, topics: ["0xaa"] };
+    const logs = mangledAnswer("foreign-logs", { id: 1, result: [log] }).result;
+    assert.deepEqual(logs, [foreign, log, foreign]);
+    const inReceipt = mangledAnswer("foreign-logs", { id: 1, result: { status: "0x1", logs: [log] } }).result;
+    assert.deepEqual(inReceipt, { status: "0x1", logs: [foreign, log, foreign] });
+    assert.deepEqual(mangledAnswer("foreign-logs", { id: 1, result: "0x1" }).result, "0x1");
   });
 });

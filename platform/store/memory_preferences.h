@@ -14,6 +14,8 @@ public:
     std::optional<bool> boolValue(const QString& key) const override;
     void setBool(const QString& key, bool value) override;
 
+    // Every list stored, by key.
+    const QMap<QString, QStringList>& lists() const { return lists_; }
     // How many times setStringList was called.
     int listWrites() const { return listWrites_; }
 

@@ -73,6 +73,10 @@ bool DevnetFaults::lagBlocks(int blocks) {
     return fault({path_, QStringLiteral("lag-blocks"), QString::number(blocks)});
 }
 
+bool DevnetFaults::set(const QStringList& kindAndArguments) {
+    return fault(QStringList{path_} + kindAndArguments);
+}
+
 bool DevnetFaults::clear() {
     return fault({QStringLiteral("clear"), path_});
 }

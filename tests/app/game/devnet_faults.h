@@ -44,6 +44,9 @@ public:
     bool answerChainId(quint64 chainId);
     // The node is that many blocks behind: eth_blockNumber and every "latest" tag say so.
     bool lagBlocks(int blocks);
+    // Any kind of the front's table with its arguments as a command line gives them, e.g.
+    // {"rpc-error", "eth_call", "-32005", "limit exceeded"} or {"mangle", "*", "hang"}.
+    bool set(const QStringList& kindAndArguments);
     // Takes every fault of this path away.
     bool clear();
 

@@ -105,11 +105,16 @@ struct EntryHarness {
 
     // The state started, its credentials and first balance read; the front's record cleared.
     void start() {
+        startWithCredentials();
+        QTRY_VERIFY(state->balanceBnb().has_value());
+        front->methods.clear();
+    }
+
+    // The state started and its credentials read, whatever the node answers.
+    void startWithCredentials() {
         state = std::make_unique<CanastasScreenState>(args, view, dependencies);
         state->start();
         QTRY_VERIFY(hasCredentials());
-        QTRY_VERIFY(state->balanceBnb().has_value());
-        front->methods.clear();
     }
 
     bool hasCredentials() const {

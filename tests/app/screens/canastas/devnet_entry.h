@@ -59,10 +59,13 @@ struct Chain {
     }
 };
 
-// A harness on the devnet for a funded wallet holding a fresh payment hash.
+// A harness on the devnet (or on the node given) for a funded wallet holding a fresh payment
+// hash.
 struct DevnetEntry {
-    explicit DevnetEntry(Chain& chain, EntryWallet wallet = fundedWallet(QStringLiteral("1")))
-        : wallet(std::move(wallet)) {
+    explicit DevnetEntry(Chain& chain, EntryWallet wallet = fundedWallet(QStringLiteral("1")),
+                         std::shared_ptr<chain::Transport> node = devnetTransport())
+        : wallet(std::move(wallet))
+        , h(std::move(node)) {
         h.useWallet(this->wallet);
         h.args.paymentHash = chain.pay(this->wallet);
         h.dependencies.entryTimings.receiptInterval = 100ms;
@@ -72,7 +75,7 @@ struct DevnetEntry {
     }
 
     EntryWallet wallet;
-    EntryHarness h{devnetTransport()};
+    EntryHarness h;
 };
 
 } // namespace cascalux::canastas::testing
