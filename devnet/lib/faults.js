@@ -15,7 +15,13 @@
 //   chain-id ID                eth_chainId answers ID: a node of another chain
 //   lag-blocks BLOCKS          the node is BLOCKS blocks behind: eth_blockNumber and the
 //                              "latest" tag of every call's parameters say so
-const version = 2;
+//   rate-limit EVERY           every EVERY-th request on the path answers HTTP 429 with a
+//                              Retry-After, without asking the chain: a rate-limited public node
+//   reset-connections EVERY    every EVERY-th request on the path has its connection reset
+//                              without a reply, without asking the chain
+// The path's requests are counted from the first fault set on it, per method with the 429s and
+// resets among them (the "tally" of the list), until the path is cleared.
+const version = 3;
 
 // The kinds of argument a fault takes, as the control request carries them, and how a command
 // line's text becomes one.
@@ -55,6 +61,8 @@ const kinds = {
   "forget-filters": [],
   "chain-id": [argument("chainId", "whole")],
   "lag-blocks": [argument("blocks", "whole")],
+  "rate-limit": [argument("every", "whole")],
+  "reset-connections": [argument("every", "whole")],
 };
 
 // "drop-reply METHOD [COUNT] | hold-filter-changes | ...", for usage texts.
@@ -116,6 +124,7 @@ function checkedFault(request) {
 class Faults {
   constructor() {
     this.byPath = new Map(); // path -> Map(kind -> fault)
+    this.loads = new Map(); // path -> PathLoad
   }
 
   // Applies a control request: {command: "set", path, fault, ...} or {command: "clear"[, path]}.
@@ -127,11 +136,16 @@ class Faults {
         this.byPath.set(path, new Map());
       }
       this.byPath.get(path).set(fault.fault, fault);
+      if (!this.loads.has(path)) {
+        this.loads.set(path, new PathLoad());
+      }
     } else if (request?.command === "clear") {
       if (request.path === undefined) {
         this.byPath.clear();
+        this.loads.clear();
       } else {
         this.byPath.delete(normalPath(request.path));
+        this.loads.delete(normalPath(request.path));
       }
     } else if (request?.command !== "list") {
       throw new Error('command is "set", "clear" or "list"');
@@ -144,7 +158,11 @@ class Faults {
     for (const [path, byKind] of this.byPath) {
       faults[path] = [...byKind.values()];
     }
-    return { version, faults };
+    const tally = {};
+    for (const [path, load] of this.loads) {
+      tally[path] = load.tally;
+    }
+    return { version, faults, tally };
   }
 
   // The fault of that kind on the request's path, or null.
@@ -171,6 +189,50 @@ class Faults {
       }
     }
     return true;
+  }
+
+  // Counts one request of the method on its path; returns "reset" when its connection is to be
+  // reset, "rate-limit" when it is to be answered 429, null when it goes on.
+  takeLoadTurn(urlPath, method) {
+    const load = this.loads.get(requestPath(urlPath));
+    if (!load) {
+      return null;
+    }
+    const turn = load.count(method);
+    const every = (kind) => this.find(urlPath, kind)?.every;
+    const outcome = nthOf(turn, every("reset-connections"))
+      ? "reset"
+      : nthOf(turn, every("rate-limit"))
+        ? "rate-limit"
+        : null;
+    load.note(method, outcome);
+    return outcome;
+  }
+}
+
+function nthOf(turn, every) {
+  return every !== undefined && turn % every === 0;
+}
+
+// The requests on one faulty path: their count, and per method how many came, were answered
+// 429 ("rate-limit") or had their connection reset ("reset").
+class PathLoad {
+  constructor() {
+    this.requests = 0;
+    this.tally = {};
+  }
+
+  count(method) {
+    this.requests += 1;
+    this.tally[method] ??= { requests: 0, "rate-limit": 0, reset: 0 };
+    this.tally[method].requests += 1;
+    return this.requests;
+  }
+
+  note(method, outcome) {
+    if (outcome) {
+      this.tally[method][outcome] += 1;
+    }
   }
 }
 
