@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 
 namespace cascalux::game::testing {
@@ -44,6 +45,14 @@ public:
     bool answerChainId(quint64 chainId);
     // The node is that many blocks behind: eth_blockNumber and every "latest" tag say so.
     bool lagBlocks(int blocks);
+    // Every every-th request on the path answers HTTP 429 (Retry-After: 1) without reaching
+    // the chain.
+    bool rateLimit(int every);
+    // Every every-th request on the path has its connection reset without a reply.
+    bool resetConnections(int every);
+    // The front's count of this path's requests since its first fault: per method, how many
+    // came ("requests"), were answered 429 ("rate-limit") or reset ("reset"). Empty on failure.
+    QJsonObject tally() const;
     // Takes every fault of this path away.
     bool clear();
 
