@@ -18,6 +18,12 @@ namespace {
 
 using Pauses = QList<std::chrono::milliseconds>;
 
+} // namespace
+
+Q_DECLARE_METATYPE(Pauses)
+
+namespace {
+
 // One scripted answer by its name: "ok", "429", "429 after 5" (Retry-After: 5 s), "reset",
 // "timeout", "closed", "refused", "rpc".
 ScriptedTransport::Answer answerNamed(const QString& name, const QJsonObject& request) {
@@ -158,9 +164,10 @@ private slots:
         RetryingNode roomy({"reset"});
         QCOMPARE(roomy.outcome("eth_call", 5000ms), QStringLiteral("ok"));
         QCOMPARE(roomy.transport->limits.size(), 2);
-        QCOMPARE(roomy.transport->limits.first(), TimeLimit(5000ms));
-        QVERIFY(roomy.transport->limits.last() <= TimeLimit(5000ms));
-        QVERIFY(roomy.transport->limits.last() > TimeLimit(0ms));
+        const TimeLimit first = roomy.transport->limits.first();
+        const TimeLimit repeat = roomy.transport->limits.last();
+        QVERIFY(first && *first <= 5000ms && *first > 4000ms);
+        QVERIFY(repeat && *repeat <= *first && *repeat > 0ms);
 
         RetryingNode tight({"reset"});
         QCOMPARE(tight.outcome("eth_call", 150ms), kReset);

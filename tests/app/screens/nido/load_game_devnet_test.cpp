@@ -97,6 +97,9 @@ private slots:
         // The nest screen: the entry of nest 3 paid, its hash handed to the basket screen.
         nido::testing::PaymentHarness nest;
         openNest(nest, faults);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
         QCoro::waitFor(nest.state->mostrarOpcionesNido(kNido, QStringLiteral("Nido Cripto 3")));
         QCOMPARE(nest.view.canastas.size(), 1);
         const canastas::CanastasArgs basketArgs = nest.view.canastas.first();
@@ -142,8 +145,8 @@ private slots:
 
         // The chain: the prize paid as the contract says, the hash spent, nothing left pending.
         const game::GameContract contract = nest.state->gameContract();
-        const Wei after = runTask(client_->getBalance(drawn->address));
-        QCOMPARE(after - before.value(drawn->address), kPremio);
+        const Wei won = runTask(client_->getBalance(drawn->address)) - before.value(drawn->address);
+        QCOMPARE(won, kPremio);
         QVERIFY(runTask(contract.hashesUsados(
             *client_, QByteArray::fromHex(basketArgs.paymentHash.mid(2).toLatin1()))));
         QTRY_VERIFY_WITH_TIMEOUT(nest.journal().isEmpty(), 20000);
@@ -161,6 +164,9 @@ private slots:
                                    DevnetFaults::kSendsOfALostPost));
         nido::testing::PaymentHarness nest;
         openNest(nest, faults);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
         QCoro::waitFor(nest.state->procesarPagoYMostrarHash(1));
 
         QCOMPARE(nest.front->methods.count(QStringLiteral("eth_sendRawTransaction")), 1);
