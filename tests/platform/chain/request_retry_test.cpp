@@ -1,6 +1,8 @@
 // Requests a public node turns away for a passing reason are asked again under the retry
 // policy; what is not safe to ask twice, and failures that persist, reach the caller as before.
+#include "fault_server.h"
 #include "platform/chain/chain_error.h"
+#include "platform/chain/http_transport.h"
 #include "platform/chain/json_rpc_client.h"
 #include "platform/chain/retry_policy.h"
 #include "scripted_transport.h"
@@ -177,6 +179,31 @@ private slots:
         RetryingNode unbounded({"timeout"});
         QCOMPARE(unbounded.outcome("eth_call"), QStringLiteral("ok"));
         QCOMPARE(unbounded.transport->limits, (QList<TimeLimit>{std::nullopt, std::nullopt}));
+    }
+
+    // Over HTTP: the 429's Retry-After reaches the policy, and the request goes again.
+    void retryAfterComesThroughTheHttpTransport() {
+        int answered = 0;
+        FaultServer server([&answered](const QByteArray&) {
+            if (++answered == 1) {
+                return FaultServer::httpReply(429, "Too Many Requests", "slow down",
+                                              "Retry-After: 1\r\n");
+            }
+            return FaultServer::httpReply(200, "OK", R"({"jsonrpc":"2.0","id":1,"result":"0x2a"})");
+        });
+        auto pauses = std::make_shared<Pauses>();
+        RetryPolicy policy;
+        policy.sleep = [pauses](std::chrono::milliseconds pause) -> QCoro::Task<> {
+            pauses->append(pause);
+            co_return;
+        };
+        JsonRpcClient client(std::make_shared<HttpTransport>(server.url()), policy);
+
+        const QJsonValue result = runTask(client.request("eth_blockNumber", QJsonArray(), 5s));
+
+        QCOMPARE(result.toString(), QStringLiteral("0x2a"));
+        QCOMPARE(server.requestCount(), 2);
+        QCOMPARE(*pauses, Pauses{1000ms});
     }
 
     void withoutAPolicyEachRequestGoesOnce() {
