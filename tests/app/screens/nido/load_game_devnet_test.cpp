@@ -49,18 +49,16 @@ bool loadPublicNode(DevnetFaults& faults) {
     return faults.rateLimit(3) && faults.resetConnections(10);
 }
 
-// The nest screen opened on the loaded path with a new wallet holding 1 BNB, its prices read.
+// The nest screen opened with a new wallet holding 1 BNB, then switched to the loaded path, its
+// balance and prices read there.
 void openNest(nido::testing::PaymentHarness& nest, const DevnetFaults& faults) {
     nest.retry = shortRetry();
-    QCoro::waitFor(nest.state->loadWalletData());
-    QCoro::waitFor(nest.state->initializeRpcAndClient());
+    nest.startWithWallet(QStringLiteral("1"));
     QCoro::waitFor(nest.state->updateRpc(faults.url(), QStringLiteral("56")));
-    QCoro::waitFor(nest.state->generateWallet());
-    QVERIFY(nest.state->hasWallet());
-    QVERIFY(game::testing::fundOnDevnet(*nest.state->publicAddress(), QStringLiteral("1")));
-    nest.state->start();
-    QTRY_COMPARE_WITH_TIMEOUT(nest.state->preciosVisuales().value(kNido), 0.03, 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(nest.state->balanceBnb().value_or(0) > 0.9, 30000);
+    QCoro::waitFor(nest.state->fetchBalance());
+    QCoro::waitFor(nest.state->fetchPreciosVisuales());
+    QVERIFY(nest.state->balanceBnb().value_or(0) > 0.9);
+    QCOMPARE(nest.state->preciosVisuales().value(kNido), 0.03);
 }
 
 // The front's count of the path's requests per method, 429s and resets among them, logged.
