@@ -229,6 +229,16 @@ const replyPlayers = [
 // The faults the front plays, in turn: each answers the call itself and returns true, or
 // returns false to let the next one (and at last the chain) have it.
 const players = [
+  function loadedNode(request, response, body, call) {
+    const turn = faults.takeLoadTurn(request.url, call.method);
+    if (turn === "reset") {
+      request.socket.destroy();
+    } else if (turn === "rate-limit") {
+      response.writeHead(429, { "content-type": "text/plain", "retry-after": "1" });
+      response.end("Too Many Requests");
+    }
+    return turn !== null;
+  },
   function heldFilterChanges(request, response, body, call) {
     if (call.method !== "eth_getFilterChanges" || !faults.find(request.url, "hold-filter-changes")) {
       return false;

@@ -2,6 +2,7 @@
 
 #include "app/game/diagnostic.h"
 #include "app/game/failure_table.h"
+#include "app/game/send_past_rate_limits.h"
 #include "platform/chain/chain_error.h"
 
 #include <optional>
@@ -24,7 +25,7 @@ QCoro::Task<std::optional<SendRefusal>> sendJournalled(chain::ChainClient& clien
                                                        std::chrono::milliseconds lookupLimit) {
     std::exception_ptr failure;
     try {
-        co_await chain::TransactionSigner::send(client, transaction);
+        co_await sendPastRateLimits(client, transaction, lookupLimit);
         co_return std::nullopt;
     } catch (const chain::ChainError& e) {
         diagnostic(QStringLiteral("Envío fallido: ") + e.text());

@@ -15,13 +15,19 @@
 //   chain-id ID                eth_chainId answers ID: a node of another chain
 //   lag-blocks BLOCKS          the node is BLOCKS blocks behind: eth_blockNumber and the
 //                              "latest" tag of every call's parameters say so
+//   rate-limit EVERY           every EVERY-th request on the path answers HTTP 429 with a
+//                              Retry-After, without asking the chain: a rate-limited public node
+//   reset-connections EVERY    every EVERY-th request on the path has its connection reset
+//                              without a reply, without asking the chain
+// The path's requests are counted from the first fault set on it, per method with the 429s and
+// resets among them (the "tally" of the list), until the path is cleared.
 //
 // The reply kinds play on calls of METHOD, or of every method when it is "*":
 //   rpc-error METHOD CODE MESSAGE   answers the JSON-RPC error CODE with MESSAGE
 //   answer METHOD STATUS BODY       answers the HTTP status with BODY (HTML when it starts "<")
 //   result METHOD JSON              answers the JSON text as the call's result
 //   mangle METHOD HOW               spoils the reply or its connection; HOW is one of manglings
-const version = 3;
+const version = 4;
 
 // The ways mangle spoils a call's reply, each as a public node or a hostile middlebox does.
 const manglings = {
@@ -126,6 +132,8 @@ const kinds = {
   answer: [argument("method", "method"), argument("status", "status"), argument("body", "text")],
   result: [argument("method", "method"), argument("json", "json")],
   mangle: [argument("method", "method"), argument("how", "how")],
+  "rate-limit": [argument("every", "whole")],
+  "reset-connections": [argument("every", "whole")],
 };
 
 // "drop-reply METHOD [COUNT] | hold-filter-changes | ...", for usage texts.
@@ -187,6 +195,7 @@ function checkedFault(request) {
 class Faults {
   constructor() {
     this.byPath = new Map(); // path -> Map(kind -> fault)
+    this.loads = new Map(); // path -> PathLoad
   }
 
   // Applies a control request: {command: "set", path, fault, ...} or {command: "clear"[, path]}.
@@ -198,11 +207,16 @@ class Faults {
         this.byPath.set(path, new Map());
       }
       this.byPath.get(path).set(fault.fault, fault);
+      if (!this.loads.has(path)) {
+        this.loads.set(path, new PathLoad());
+      }
     } else if (request?.command === "clear") {
       if (request.path === undefined) {
         this.byPath.clear();
+        this.loads.clear();
       } else {
         this.byPath.delete(normalPath(request.path));
+        this.loads.delete(normalPath(request.path));
       }
     } else if (request?.command !== "list") {
       throw new Error('command is "set", "clear" or "list"');
@@ -215,7 +229,11 @@ class Faults {
     for (const [path, byKind] of this.byPath) {
       faults[path] = [...byKind.values()];
     }
-    return { version, faults };
+    const tally = {};
+    for (const [path, load] of this.loads) {
+      tally[path] = load.tally;
+    }
+    return { version, faults, tally };
   }
 
   // The fault of that kind on the request's path, or null.
@@ -243,6 +261,50 @@ class Faults {
       }
     }
     return true;
+  }
+
+  // Counts one request of the method on its path; returns "reset" when its connection is to be
+  // reset, "rate-limit" when it is to be answered 429, null when it goes on.
+  takeLoadTurn(urlPath, method) {
+    const load = this.loads.get(requestPath(urlPath));
+    if (!load) {
+      return null;
+    }
+    const turn = load.count(method);
+    const every = (kind) => this.find(urlPath, kind)?.every;
+    const outcome = nthOf(turn, every("reset-connections"))
+      ? "reset"
+      : nthOf(turn, every("rate-limit"))
+        ? "rate-limit"
+        : null;
+    load.note(method, outcome);
+    return outcome;
+  }
+}
+
+function nthOf(turn, every) {
+  return every !== undefined && turn % every === 0;
+}
+
+// The requests on one faulty path: their count, and per method how many came, were answered
+// 429 ("rate-limit") or had their connection reset ("reset").
+class PathLoad {
+  constructor() {
+    this.requests = 0;
+    this.tally = {};
+  }
+
+  count(method) {
+    this.requests += 1;
+    this.tally[method] ??= { requests: 0, "rate-limit": 0, reset: 0 };
+    this.tally[method].requests += 1;
+    return this.requests;
+  }
+
+  note(method, outcome) {
+    if (outcome) {
+      this.tally[method][outcome] += 1;
+    }
   }
 }
 

@@ -9,7 +9,7 @@ function set(faults, fields) {
 
 describe("front faults", () => {
   it("starts with none and lists its version", () => {
-    assert.deepEqual(new Faults().list(), { version, faults: {} });
+    assert.deepEqual(new Faults().list(), { version, faults: {}, tally: {} });
   });
 
   it("plays a fault on its own path only, with or without the trailing slash", () => {
@@ -39,6 +39,8 @@ describe("front faults", () => {
     assert.throws(() => set(faults, { fault: "refuse-method", method: "" }), /method/);
     assert.throws(() => set(faults, { fault: "chain-id", chainId: "97" }), /chainId/);
     assert.throws(() => set(faults, { fault: "lag-blocks", blocks: -3 }), /blocks/);
+    assert.throws(() => set(faults, { fault: "rate-limit" }), /every/);
+    assert.throws(() => set(faults, { fault: "reset-connections", every: 0 }), /every/);
     assert.throws(() => faults.control({ command: "reboot" }), /command/);
     assert.deepEqual(faults.list().faults, {});
   });
@@ -71,6 +73,8 @@ describe("front faults", () => {
       [{ fault: "forget-filters" }, { fault: "forget-filters" }],
       [{ fault: "chain-id", chainId: 97 }, { fault: "chain-id", chainId: 97 }],
       [{ fault: "lag-blocks", blocks: 50 }, { fault: "lag-blocks", blocks: 50 }],
+      [{ fault: "rate-limit", every: 3 }, { fault: "rate-limit", every: 3 }],
+      [{ fault: "reset-connections", every: 10 }, { fault: "reset-connections", every: 10 }],
       [{ fault: "drop-reply", method: "eth_call" }, { fault: "drop-reply", method: "eth_call", count: null }],
     ];
     for (const [request, kept] of cases) {
@@ -95,6 +99,37 @@ describe("front faults", () => {
     assert.throws(() => argumentsFromText("bogus", []), /unknown fault/);
     const faults = new Faults();
     assert.throws(() => set(faults, { fault: "lag-blocks", ...argumentsFromText("lag-blocks", ["ten"]) }), /blocks/);
+  });
+
+  it("rate-limits and resets every n-th request of the path, the reset first, and counts them", () => {
+    const faults = new Faults();
+    set(faults, { fault: "rate-limit", every: 3 });
+    set(faults, { fault: "reset-connections", every: 5 });
+    const turns = [];
+    for (let i = 1; i <= 15; i++) {
+      turns.push(faults.takeLoadTurn("/x/", i % 2 ? "eth_call" : "eth_chainId"));
+    }
+    const R = "rate-limit";
+    const X = "reset";
+    assert.deepEqual(turns, [null, null, R, null, X, R, null, null, R, X, null, R, null, null, X]);
+    assert.equal(faults.takeLoadTurn("/other/", "eth_call"), null);
+    assert.deepEqual(faults.list().tally, {
+      "/x": {
+        eth_call: { requests: 8, "rate-limit": 2, reset: 2 },
+        eth_chainId: { requests: 7, "rate-limit": 2, reset: 1 },
+      },
+    });
+    faults.control({ command: "clear", path: "/x" });
+    assert.deepEqual(faults.list().tally, {});
+    assert.equal(faults.takeLoadTurn("/x/", "eth_call"), null);
+  });
+
+  it("counts the requests of a path from its first fault, whatever the fault", () => {
+    const faults = new Faults();
+    set(faults, { fault: "delay-replies", ms: 10 });
+    assert.equal(faults.takeLoadTurn("/x", "eth_call"), null);
+    set(faults, { fault: "rate-limit", every: 2 });
+    assert.equal(faults.takeLoadTurn("/x", "eth_call"), "rate-limit");
   });
 
   it("pins the latest tag of parameters and filter objects only", () => {

@@ -55,12 +55,12 @@ QJsonObject objectAnswering(const QJsonValue& result, const QString& what, const
 } // namespace
 
 ChainClient::ChainClient(const QUrl& url, const HttpTransportOptions& options, QObject* parent)
-    : ChainClient(std::make_shared<HttpTransport>(url, options), parent) {
+    : ChainClient(std::make_shared<HttpTransport>(url, options), parent, RetryPolicy()) {
 }
 
-ChainClient::ChainClient(std::shared_ptr<Transport> transport, QObject* parent)
+ChainClient::ChainClient(std::shared_ptr<Transport> transport, QObject* parent, RetryPolicy retry)
     : QObject(parent)
-    , rpc_(std::make_shared<JsonRpcClient>(std::move(transport))) {
+    , rpc_(std::make_shared<JsonRpcClient>(std::move(transport), std::move(retry))) {
 }
 
 ChainClient::~ChainClient() {

@@ -34,9 +34,14 @@ class ChainClient : public QObject {
     Q_OBJECT
 
 public:
+    // A client of the endpoint's URL: requests a public node turns away for a passing reason
+    // are asked again under the default RetryPolicy.
     explicit ChainClient(const QUrl& url, const HttpTransportOptions& options = {},
                          QObject* parent = nullptr);
-    explicit ChainClient(std::shared_ptr<Transport> transport, QObject* parent = nullptr);
+    // A client on a transport of the caller's: each request is sent under the given policy, once
+    // by default.
+    explicit ChainClient(std::shared_ptr<Transport> transport, QObject* parent = nullptr,
+                         RetryPolicy retry = RetryPolicy::none());
     ~ChainClient() override;
 
     // eth_chainId: the chain the node is on.

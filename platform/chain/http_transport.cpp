@@ -106,6 +106,16 @@ private:
     std::optional<ChainError> failure_;
 };
 
+// The delay-seconds form of Retry-After; its HTTP-date form is left to the retry's own pauses.
+std::optional<std::chrono::seconds> retryAfterOf(const QNetworkReply& reply) {
+    bool isNumber = false;
+    const qint64 seconds = reply.rawHeader("Retry-After").trimmed().toLongLong(&isNumber);
+    if (!isNumber || seconds < 0) {
+        return std::nullopt;
+    }
+    return std::chrono::seconds(seconds);
+}
+
 } // namespace
 
 HttpTransport::HttpTransport(const QUrl& url, const HttpTransportOptions& options)
@@ -150,7 +160,7 @@ QCoro::Task<HttpResponse> HttpTransport::post(QByteArray body, TimeLimit limit) 
     if (cutShort || (reply->error() != QNetworkReply::NoError && !status.isValid())) {
         throw failureOf(*reply, url);
     }
-    co_return HttpResponse{status.toInt(), reply->readAll()};
+    co_return HttpResponse{status.toInt(), reply->readAll(), retryAfterOf(*reply)};
 }
 
 void HttpTransport::close() {

@@ -2,8 +2,11 @@
 
 #include "platform/chain/chain_error.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
+#include <optional>
 
 namespace cascalux::chain {
 
@@ -70,10 +73,38 @@ QJsonValue resultOf(const HttpResponse& response, qint64 id) {
     return reply.value(QLatin1String("result"));
 }
 
+// What is left of a request's time limit; no limit leaves the transport's own limit per send.
+class Deadline {
+public:
+    explicit Deadline(TimeLimit limit)
+        : limit_(limit) {
+        clock_.start();
+    }
+
+    TimeLimit left() const {
+        if (!limit_) {
+            return std::nullopt;
+        }
+        return std::max(*limit_ - std::chrono::milliseconds(clock_.elapsed()),
+                        std::chrono::milliseconds(0));
+    }
+
+    // Whether a pause of that length still leaves time for one more send.
+    bool allows(std::chrono::milliseconds pause) const {
+        const TimeLimit time = left();
+        return !time || *time > pause;
+    }
+
+private:
+    TimeLimit limit_;
+    QElapsedTimer clock_;
+};
+
 } // namespace
 
-JsonRpcClient::JsonRpcClient(std::shared_ptr<Transport> transport)
-    : transport_(std::move(transport)) {
+JsonRpcClient::JsonRpcClient(std::shared_ptr<Transport> transport, RetryPolicy retry)
+    : transport_(std::move(transport))
+    , retry_(std::move(retry)) {
 }
 
 QCoro::Task<QJsonValue> JsonRpcClient::request(QString method, QJsonArray params, TimeLimit limit) {
@@ -83,10 +114,26 @@ QCoro::Task<QJsonValue> JsonRpcClient::request(QString method, QJsonArray params
                            {QStringLiteral("method"), method},
                            {QStringLiteral("params"), params}};
     const QByteArray payload = QJsonDocument(body).toJson(QJsonDocument::Compact);
-    // The transport outlives this client for as long as the request is on its way.
+    // The transport and the policy outlive this client for as long as the request is on its way.
     const std::shared_ptr<Transport> transport = transport_;
-    const HttpResponse response = co_await transport->post(payload, limit);
-    co_return resultOf(response, id);
+    const RetryPolicy retry = retry_;
+    const Deadline deadline(limit);
+    for (int failures = 1;; ++failures) {
+        std::optional<ChainError> failure;
+        HttpResponse response;
+        try {
+            response = co_await transport->post(payload, deadline.left());
+            co_return resultOf(response, id);
+        } catch (const ChainError& error) {
+            failure = error;
+        }
+        const auto pause = retry.pauseAfter(failures, response.retryAfter);
+        if (failures >= retry.attempts || !RetryPolicy::mayRepeat(method, *failure) ||
+            !deadline.allows(pause)) {
+            throw *failure;
+        }
+        co_await retry.sleep(pause);
+    }
 }
 
 void JsonRpcClient::close() {

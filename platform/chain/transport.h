@@ -10,10 +10,12 @@ namespace cascalux::chain {
 // A time limit for one request; none means the transport's default limit.
 using TimeLimit = std::optional<std::chrono::milliseconds>;
 
-// What came back from the node: the HTTP status and the body, whatever the status.
+// What came back from the node: the HTTP status and the body, whatever the status, and the
+// pause a 429 asked for (its Retry-After in seconds), if it asked.
 struct HttpResponse {
     int status = 0;
     QByteArray body;
+    std::optional<std::chrono::seconds> retryAfter = {};
 };
 
 // Carries one JSON-RPC body to the node and brings back its answer. Tests script it.

@@ -2,6 +2,7 @@
 
 #include "app/game/diagnostic.h"
 #include "app/game/game_constants.h"
+#include "app/game/send_past_rate_limits.h"
 #include "platform/chain/chain_error.h"
 #include "platform/chain/wait_for_receipt.h"
 
@@ -20,6 +21,8 @@ const QString kRevertida = QStringLiteral("La transacción fue revertida en el c
                                           "el gas, pero la entrada no fue registrada.");
 // A request still gets a moment when its wait is about to end.
 constexpr std::chrono::milliseconds kShortestRequest{1};
+// How long the node may take to say whether it knows a send it turned away.
+constexpr std::chrono::milliseconds kLookupLimit{5000};
 
 // Only a JSON-RPC error reply says that the node refused the transaction; after any other
 // failure of the send (a lost reply, a time-out) it may be on its way all the same.
@@ -75,7 +78,7 @@ QCoro::Task<bool> CanastasEntryTransaction::record(const QString& transactionHas
 QCoro::Task<> CanastasEntryTransaction::send(const chain::SignedTransaction& transaction) {
     std::optional<chain::ChainError> failure;
     try {
-        co_await chain::TransactionSigner::send(*in_.client, transaction);
+        co_await game::sendPastRateLimits(*in_.client, transaction, kLookupLimit, in_.sleep);
     } catch (const chain::ChainError& error) {
         failure = error;
     }

@@ -1,7 +1,9 @@
 #include "devnet_faults.h"
 
+#include "cascalux/build_settings.h"
 #include "devnet_tools.h"
 
+#include <QJsonDocument>
 #include <QStringList>
 #include <QTcpServer>
 #include <QUuid>
@@ -75,6 +77,28 @@ bool DevnetFaults::lagBlocks(int blocks) {
 
 bool DevnetFaults::set(const QStringList& kindAndArguments) {
     return fault(QStringList{path_} + kindAndArguments);
+}
+
+bool DevnetFaults::rateLimit(int every) {
+    return fault({path_, QStringLiteral("rate-limit"), QString::number(every)});
+}
+
+bool DevnetFaults::resetConnections(int every) {
+    return fault({path_, QStringLiteral("reset-connections"), QString::number(every)});
+}
+
+QJsonObject DevnetFaults::tally() const {
+    const QByteArray listing = runProgram(
+        QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-m"), QStringLiteral("5"),
+                                 QStringLiteral("--cacert"), build_settings::extraCaFile(),
+                                 frontUrl() + QStringLiteral("/devnet/faults")});
+    const QString path = path_.chopped(1); // the front keys paths without the trailing slash
+    return QJsonDocument::fromJson(listing)
+        .object()
+        .value(QLatin1String("tally"))
+        .toObject()
+        .value(path)
+        .toObject();
 }
 
 bool DevnetFaults::clear() {

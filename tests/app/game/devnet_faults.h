@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 
 namespace cascalux::game::testing {
@@ -47,6 +48,14 @@ public:
     // Any kind of the front's table with its arguments as a command line gives them, e.g.
     // {"rpc-error", "eth_call", "-32005", "limit exceeded"} or {"mangle", "*", "hang"}.
     bool set(const QStringList& kindAndArguments);
+    // Every every-th request on the path answers HTTP 429 (Retry-After: 1) without reaching
+    // the chain.
+    bool rateLimit(int every);
+    // Every every-th request on the path has its connection reset without a reply.
+    bool resetConnections(int every);
+    // The front's count of this path's requests since its first fault: per method, how many
+    // came ("requests"), were answered 429 ("rate-limit") or reset ("reset"). Empty on failure.
+    QJsonObject tally() const;
     // Takes every fault of this path away.
     bool clear();
 

@@ -6,6 +6,7 @@
 #include "cascalux/build_settings.h"
 #include "fake_canastas_view.h"
 #include "node_front.h"
+#include "platform/chain/retry_policy.h"
 #include "platform/crypto/private_key.h"
 #include "platform/crypto/secure_random.h"
 #include "platform/crypto/user_id_signature.h"
@@ -67,8 +68,8 @@ struct EntryHarness {
         : front(std::make_shared<game::testing::NodeFront>(std::move(node))) {
         dependencies.secureStore = store;
         dependencies.preferences = preferences;
-        dependencies.chainFactory = [front = front](const QString&) {
-            return std::make_shared<chain::ChainClient>(front);
+        dependencies.chainFactory = [front = front, retry = retry](const QString&) {
+            return std::make_shared<chain::ChainClient>(front, nullptr, *retry);
         };
         dependencies.clockMs = [] {
             return qint64(1765000000000);
@@ -151,6 +152,9 @@ struct EntryHarness {
     QStringList methodsAfterClose() const { return front->methods.mid(closedAt); }
 
     std::shared_ptr<game::testing::NodeFront> front;
+    // The retry policy of the clients built from here on.
+    std::shared_ptr<chain::RetryPolicy> retry =
+        std::make_shared<chain::RetryPolicy>(chain::RetryPolicy::none());
     std::shared_ptr<store::MemorySecureStore> store = std::make_shared<store::MemorySecureStore>();
     std::shared_ptr<store::MemoryPreferences> preferences =
         std::make_shared<store::MemoryPreferences>();

@@ -69,14 +69,17 @@ QCoro::Task<std::optional<BigInt>> pendingRequest(chain::ChainClient& client, in
 
 } // namespace
 
-std::shared_ptr<game::testing::NodeFront> useDevnet(IncubadoraHarness& h) {
-    const QString url = build_settings::builtInRpcEndpoints().first();
+std::shared_ptr<game::testing::NodeFront> useDevnet(IncubadoraHarness& h, QString url,
+                                                    chain::RetryPolicy retry) {
+    if (url.isEmpty()) {
+        url = build_settings::builtInRpcEndpoints().first();
+    }
     chain::HttpTransportOptions options;
     options.extraCaFile = build_settings::extraCaFile();
     auto front = std::make_shared<game::testing::NodeFront>(
         std::make_shared<chain::HttpTransport>(QUrl(url), options));
-    h.dependencies.chainFactory = [front](const QString&) {
-        return std::make_shared<chain::ChainClient>(front);
+    h.dependencies.chainFactory = [front, retry](const QString&) {
+        return std::make_shared<chain::ChainClient>(front, nullptr, retry);
     };
     h.args.rpcUrl = url;
     h.args.contractAddress = build_settings::contractAddress();

@@ -3,6 +3,7 @@
 #include "incubadora_harness.h"
 #include "node_front.h"
 #include "platform/chain/chain_client.h"
+#include "platform/chain/retry_policy.h"
 #include "platform/chain/units.h"
 
 #include <QCoro/QCoroTask>
@@ -18,8 +19,11 @@ using chain::BigInt;
 std::shared_ptr<chain::ChainClient> devnetClient();
 
 // Points the harness's incubator at the devnet's game contract, through a front that the test
-// may script, with waits that suit a real node.
-std::shared_ptr<game::testing::NodeFront> useDevnet(IncubadoraHarness& h);
+// may script, with waits that suit a real node: on the built-in endpoint, or on the given URL
+// of the devnet's HTTPS front with the given retry policy.
+std::shared_ptr<game::testing::NodeFront>
+useDevnet(IncubadoraHarness& h, QString url = {},
+          chain::RetryPolicy retry = chain::RetryPolicy::none());
 
 // scripts/devnet fill: simulated players enter until the basket holds count; false on failure.
 bool fillBasket(int nido, int canasta, int count);

@@ -2,6 +2,7 @@
 // a front before the node that can drop, answer or rewrite what the node says.
 #include "app/screens/nido/entry_payment.h"
 #include "devnet_faults.h"
+#include "devnet_tools.h"
 #include "nido_payment_harness.h"
 #include "scripted_transport.h"
 

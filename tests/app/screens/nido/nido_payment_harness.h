@@ -6,10 +6,12 @@
 #include "fake_nido_view.h"
 #include "node_front.h"
 #include "platform/chain/http_transport.h"
+#include "platform/chain/retry_policy.h"
 #include "platform/store/memory_preferences.h"
 #include "platform/store/memory_secure_store.h"
 
 #include <QtTest>
+#include <memory>
 
 namespace cascalux::nido::testing {
 
@@ -28,7 +30,7 @@ struct PaymentHarness {
             options.defaultTimeLimit = requestTimeLimit;
             auto node = std::make_shared<chain::HttpTransport>(QUrl(url), options);
             front = std::make_shared<NodeFront>(node);
-            return std::make_shared<chain::ChainClient>(front);
+            return std::make_shared<chain::ChainClient>(front, nullptr, retry);
         };
         dependencies.paymentTimings = {100ms, {5s, 20ms, 300ms, 100ms}, 20ms, 100ms, 3s, 2s};
         dependencies.entryTimings = {3s, 10ms};
@@ -62,6 +64,8 @@ struct PaymentHarness {
     std::shared_ptr<store::MemoryPreferences> preferences =
         std::make_shared<store::MemoryPreferences>();
     std::shared_ptr<NodeFront> front;
+    // The retry policy of the clients built from here on.
+    chain::RetryPolicy retry = chain::RetryPolicy::none();
     FakeNidoView view;
     NidoDependencies dependencies;
     std::unique_ptr<NidoScreenState> state;
