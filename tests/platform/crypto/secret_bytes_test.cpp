@@ -17,7 +17,7 @@ private slots:
         SecretBytes moved(std::move(source));
         QVERIFY(source.isEmpty());
         QCOMPARE(moved.toByteArray(), QByteArray("seed bytes"));
-        QCOMPARE(moved.data(), buffer);
+        QVERIFY(moved.data() == buffer);
 
         SecretBytes assigned(QByteArrayView("older key"));
         assigned = std::move(moved);
