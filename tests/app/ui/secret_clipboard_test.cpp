@@ -76,7 +76,8 @@ private slots:
         ui::copySecretToClipboard(kPhrase, 50ms);
         QCOMPARE(clipboard()->text(), kPhrase);
         QTRY_VERIFY(clipboard()->text().isEmpty());
-        QVERIFY(!clipboard()->mimeData()->hasFormat(QStringLiteral("x-kde-passwordManagerHint")));
+        const QMimeData* left = clipboard()->mimeData();
+        QVERIFY(!left || !left->hasFormat(QStringLiteral("x-kde-passwordManagerHint")));
     }
 
     void whatWasCopiedSinceStays() {
