@@ -3,6 +3,7 @@
 #include "app/ui/accessibility.h"
 #include "app/ui/box.h"
 #include "app/ui/clipboard.h"
+#include "app/ui/secret_clipboard.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -50,6 +51,20 @@ QWidget* labelledBox(const QString& label, QHBoxLayout* row, const QString& obje
     layout->addWidget(fixedText(label, theme::kYellow));
     layout->addLayout(row);
     return box;
+}
+
+// "📋", copying the value with the given function.
+QPushButton* copyButtonWith(const QString& value,
+                            void (*copy)(const QWidget* from, const QString& value)) {
+    QPushButton* button =
+        iconButton(QStringLiteral("📋"), QStringLiteral("Copiar"), QStringLiteral("copyButton"));
+    QObject::connect(button, &QPushButton::clicked, button,
+                     [button, value, copy] { copy(button, value); });
+    return button;
+}
+
+void copyPlain(const QWidget* from, const QString& value) {
+    copyWithNotice(from, value);
 }
 
 } // namespace
@@ -127,11 +142,7 @@ QHBoxLayout* balanceRow(QLabel* balanceLabel, std::function<void()> refresh) {
 }
 
 QPushButton* copyButton(const QString& value) {
-    QPushButton* button =
-        iconButton(QStringLiteral("📋"), QStringLiteral("Copiar"), QStringLiteral("copyButton"));
-    QObject::connect(button, &QPushButton::clicked, button,
-                     [button, value] { copyWithNotice(button, value); });
-    return button;
+    return copyButtonWith(value, copyPlain);
 }
 
 QWidget* infoBox(const QString& label, const QString& value, const QString& objectName) {
@@ -157,7 +168,7 @@ QWidget* protectedBox(const QString& label, const QString& value, bool open,
     QObject::connect(toggleButton, &QPushButton::clicked, toggleButton, std::move(toggle));
     row->addWidget(toggleButton);
     if (open) {
-        row->addWidget(copyButton(value));
+        row->addWidget(copyButtonWith(value, copySecretWithNotice));
     }
     return labelledBox(label, row, objectName);
 }

@@ -44,7 +44,8 @@ QPushButton* copyButton(const QString& value);
 QWidget* infoBox(const QString& label, const QString& value, const QString& objectName);
 
 // A box with the label, then a lock while closed or the value while open, a "Ver"/"Ocultar"
-// button (named "toggleButton") that calls toggle, and while open only a copy button.
+// button (named "toggleButton") that calls toggle, and while open only a copy button, which
+// copies the value as a secret (copySecretWithNotice).
 QWidget* protectedBox(const QString& label, const QString& value, bool open,
                       std::function<void()> toggle, const QString& objectName);
 

@@ -2,6 +2,7 @@
 
 #include "platform/chain/abi_codec.h"
 #include "platform/chain/abi_type.h"
+#include "platform/chain/node_text.h"
 
 namespace cascalux::chain {
 
@@ -24,7 +25,7 @@ std::optional<AbiValue> argumentOf(const QByteArray& data, const QString& typeNa
 std::optional<QString> decodeRevertReason(const QByteArray& revertData) {
     if (revertData.startsWith(errorSelector)) {
         if (const auto reason = argumentOf(revertData, QStringLiteral("string"))) {
-            return reason->toText();
+            return cleanNodeText(reason->toText());
         }
     } else if (revertData.startsWith(panicSelector)) {
         if (const auto code = argumentOf(revertData, QStringLiteral("uint256"))) {
@@ -41,7 +42,8 @@ ChainError::ChainError(Kind kind, qint64 code, const QString& message, const QSt
     , what_(text.toStdString()) {
 }
 
-ChainError ChainError::rpc(qint64 code, const QString& message, const QByteArray& revertData) {
+ChainError ChainError::rpc(qint64 code, const QString& nodeMessage, const QByteArray& revertData) {
+    const QString message = cleanNodeText(nodeMessage);
     QString text = QStringLiteral("RPC error %1: %2").arg(code).arg(message);
     if (revertData.isEmpty()) {
         return ChainError(Kind::Rpc, code, message, text);
@@ -60,6 +62,12 @@ ChainError ChainError::rpc(qint64 code, const QString& message, const QByteArray
 ChainError ChainError::socket(const QString& systemMessage) {
     return ChainError(Kind::Socket, 0, systemMessage,
                       QStringLiteral("SocketException: ") + systemMessage);
+}
+
+ChainError ChainError::untrustedCertificate(const QString& systemMessage) {
+    return ChainError(Kind::Socket, 0, systemMessage,
+                      QStringLiteral("SocketException: %1: %2")
+                          .arg(QLatin1String(untrustedCertificateNeedle), systemMessage));
 }
 
 ChainError ChainError::timeout(std::chrono::milliseconds limit) {
@@ -86,7 +94,8 @@ ChainError ChainError::tooManyRequests() {
     return ChainError(Kind::TooManyRequests, 429, message, QStringLiteral("HTTP 429: ") + message);
 }
 
-ChainError ChainError::http(int status, const QString& reason) {
+ChainError ChainError::http(int status, const QString& nodeReason) {
+    const QString reason = cleanNodeText(nodeReason);
     return ChainError(Kind::Http, status, reason,
                       QStringLiteral("HTTP %1: %2").arg(status).arg(reason));
 }

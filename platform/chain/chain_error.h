@@ -9,6 +9,9 @@
 
 namespace cascalux::chain {
 
+// The words in the text of every failure for an endpoint whose certificate is not trusted.
+inline constexpr char untrustedCertificateNeedle[] = "untrusted TLS certificate";
+
 // The one failure type of the chain client. Screens classify failures by substrings of what(),
 // so its texts follow a fixed vocabulary ("RPC error <code>: <message>", "SocketException",
 // "TimeoutException", "Unexpected character", "Connection closed before full header was
@@ -32,9 +35,13 @@ public:
     };
 
     // A JSON-RPC error reply. With revert data the kind is Revert and the text carries the
-    // decoded reason.
+    // decoded reason. The node's words are kept only once cleaned (cleanNodeText), here and in
+    // http(), the two ways a node's text comes in.
     static ChainError rpc(qint64 code, const QString& message, const QByteArray& revertData = {});
     static ChainError socket(const QString& systemMessage);
+    // A Socket failure: the endpoint's certificate is not trusted (self-signed, expired, made for
+    // another host...), so nothing was sent. Its text holds untrustedCertificateNeedle.
+    static ChainError untrustedCertificate(const QString& systemMessage);
     static ChainError timeout(std::chrono::milliseconds limit);
     // A Timeout: the node had no receipt for the transaction within the wait.
     static ChainError noReceipt(const QString& transactionHash, std::chrono::milliseconds wait);
@@ -75,7 +82,7 @@ private:
 };
 
 // Decodes the reason of revert data: Error(string) gives the string, Panic(uint256) gives
-// "panic 0x<code>"; anything else gives nothing.
+// "panic 0x<code>"; anything else gives nothing. The reason is cleaned (cleanNodeText).
 std::optional<QString> decodeRevertReason(const QByteArray& revertData);
 
 } // namespace cascalux::chain

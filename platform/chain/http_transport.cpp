@@ -62,6 +62,8 @@ ChainError failureOf(const QNetworkReply& reply, const QUrl& url) {
         return ChainError::connectionClosed(headerReceived);
     case QNetworkReply::OperationCanceledError:
         return ChainError::closed();
+    case QNetworkReply::SslHandshakeFailedError:
+        return ChainError::untrustedCertificate(withoutEndpoint(reply.errorString(), url));
     default:
         return ChainError::socket(withoutEndpoint(reply.errorString(), url));
     }

@@ -13,16 +13,19 @@ namespace cascalux::crypto {
 namespace {
 
 ExtendedKey splitHmac(QByteArrayView key, QByteArrayView data) {
-    const QByteArray digest = hmacSha512(key, data);
-    return {digest.left(32), digest.mid(32)};
+    const SecretBytes digest = hmacSha512(key, data);
+    return {digest.sliced(0, 32), digest.sliced(32, 32)};
 }
 
-QByteArray serializeIndex(quint32 index) {
-    QByteArray bytes(4, Qt::Uninitialized);
+// zeros zero bytes, the bytes, then the index big-endian: the data a child key is derived
+// from. They hold the parent's private key for a hardened index.
+SecretBytes childData(qsizetype zeros, QByteArrayView bytes, quint32 index) {
+    SecretBytes data(zeros + bytes.size() + 4);
+    unsigned char* end = std::copy(bytes.begin(), bytes.end(), data.data() + zeros);
     for (int i = 0; i < 4; ++i) {
-        bytes[i] = static_cast<char>(index >> (24 - 8 * i));
+        end[i] = static_cast<unsigned char>(index >> (24 - 8 * i));
     }
-    return bytes;
+    return data;
 }
 
 // Digits, then optionally one hardened mark. Throws on anything else.
@@ -49,8 +52,7 @@ ExtendedKey masterKeyFromSeed(QByteArrayView seed) {
         throw CryptoError("bip32: the seed must be 16 to 64 bytes");
     }
     ExtendedKey master = splitHmac(QByteArrayLiteral("Bitcoin seed"), seed);
-    if (secp256k1_ec_seckey_verify(secp256k1Context(), reinterpret_cast<const unsigned char*>(
-                                                           master.privateKey.constData())) != 1) {
+    if (secp256k1_ec_seckey_verify(secp256k1Context(), master.privateKey.data()) != 1) {
         throw CryptoError("bip32: invalid master key for this seed");
     }
     return master;
@@ -60,17 +62,16 @@ ExtendedKey deriveChild(const ExtendedKey& parent, quint32 index) {
     if (parent.chainCode.size() != 32) {
         throw CryptoError("bip32: the chain code must be 32 bytes");
     }
-    const PrivateKey parentKey = PrivateKey::fromBytes(parent.privateKey);
-    const QByteArray data = index >= hardenedOffset
-                                ? QByteArray(1, '\0') + parent.privateKey + serializeIndex(index)
-                                : parentKey.compressedPublicKey() + serializeIndex(index);
-    ExtendedKey child = splitHmac(parent.chainCode, data);
+    const PrivateKey parentKey = PrivateKey::fromBytes(parent.privateKey.view());
+    const SecretBytes data = index >= hardenedOffset
+                                 ? childData(1, parent.privateKey.view(), index)
+                                 : childData(0, parentKey.compressedPublicKey(), index);
+    ExtendedKey child = splitHmac(parent.chainCode.view(), data.view());
     // child key = IL + parent key (mod n); the call fails when IL >= n or the sum is zero.
-    const QByteArray tweak = child.privateKey;
+    const SecretBytes tweak = std::move(child.privateKey);
     child.privateKey = parent.privateKey;
-    if (secp256k1_ec_seckey_tweak_add(
-            secp256k1Context(), reinterpret_cast<unsigned char*>(child.privateKey.data()),
-            reinterpret_cast<const unsigned char*>(tweak.constData())) != 1) {
+    if (secp256k1_ec_seckey_tweak_add(secp256k1Context(), child.privateKey.data(), tweak.data()) !=
+        1) {
         throw CryptoError("bip32: invalid child key at index " + std::to_string(index));
     }
     return child;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/crypto/secret_bytes.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -10,8 +12,8 @@ namespace cascalux::crypto {
 // BIP-32 hierarchical deterministic private keys.
 
 struct ExtendedKey {
-    QByteArray privateKey; // 32 bytes
-    QByteArray chainCode;  // 32 bytes
+    SecretBytes privateKey; // 32 bytes
+    SecretBytes chainCode;  // 32 bytes
 };
 
 constexpr quint32 hardenedOffset = 0x80000000;

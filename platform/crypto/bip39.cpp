@@ -48,6 +48,16 @@ QByteArray utf8Nfkd(QStringView text) {
     return text.toString().normalized(QString::NormalizationForm_KD).toUtf8();
 }
 
+// utf8Nfkd of a recovery phrase: the copies on the way are wiped.
+SecretBytes secretUtf8Nfkd(QStringView text) {
+    QString copy = text.toString();
+    QString normalized = copy.normalized(QString::NormalizationForm_KD);
+    SecretBytes bytes = SecretBytes::taking(normalized.toUtf8());
+    normalized.fill(QChar(0));
+    copy.fill(QChar(0));
+    return bytes;
+}
+
 } // namespace
 
 const QStringList& bip39EnglishWords() {
@@ -103,9 +113,10 @@ bool isValidMnemonic(QStringView mnemonic) {
     return true;
 }
 
-QByteArray mnemonicToSeed(QStringView mnemonic, QStringView passphrase) {
+SecretBytes mnemonicToSeed(QStringView mnemonic, QStringView passphrase) {
     const QByteArray salt = "mnemonic" + utf8Nfkd(passphrase);
-    return pbkdf2HmacSha512(utf8Nfkd(mnemonic), salt, seedRounds, seedLength);
+    const SecretBytes phrase = secretUtf8Nfkd(mnemonic);
+    return pbkdf2HmacSha512(phrase.view(), salt, seedRounds, seedLength);
 }
 
 } // namespace cascalux::crypto

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/crypto/secret_bytes.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -22,7 +24,8 @@ QString entropyToMnemonic(QByteArrayView entropy);
 bool isValidMnemonic(QStringView mnemonic);
 
 // The 64-byte seed: PBKDF2-HMAC-SHA512, 2048 rounds, of the NFKD form of the mnemonic, salted
-// with "mnemonic" followed by the NFKD form of the passphrase. Does not check the mnemonic.
-QByteArray mnemonicToSeed(QStringView mnemonic, QStringView passphrase = {});
+// with "mnemonic" followed by the NFKD form of the passphrase. Does not check the mnemonic. The
+// phrase's bytes on their way into PBKDF2 are wiped.
+SecretBytes mnemonicToSeed(QStringView mnemonic, QStringView passphrase = {});
 
 } // namespace cascalux::crypto

@@ -7,16 +7,21 @@
 
 namespace cascalux::crypto {
 
-QByteArray hmacSha512(QByteArrayView key, QByteArrayView data) {
+namespace {
+
+constexpr unsigned int digestSize = 64;
+
+} // namespace
+
+SecretBytes hmacSha512(QByteArrayView key, QByteArrayView data) {
     const int keyLength = opensslSize(key, "hmac-sha512");
-    QByteArray digest(EVP_MAX_MD_SIZE, Qt::Uninitialized);
+    SecretBytes digest(digestSize);
     unsigned int digestLength = 0;
     if (HMAC(EVP_sha512(), opensslBytes(key), keyLength, opensslBytes(data),
-             static_cast<size_t>(data.size()), reinterpret_cast<unsigned char*>(digest.data()),
-             &digestLength) == nullptr) {
+             static_cast<size_t>(data.size()), digest.data(), &digestLength) == nullptr ||
+        digestLength != digestSize) {
         throwOpenSslError("hmac-sha512");
     }
-    digest.truncate(static_cast<qsizetype>(digestLength));
     return digest;
 }
 

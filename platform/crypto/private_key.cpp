@@ -4,8 +4,10 @@
 #include "platform/crypto/crypto_error.h"
 #include "platform/crypto/hex.h"
 #include "platform/crypto/secp256k1_context.h"
+#include "platform/crypto/secret_bytes.h"
 
 #include <algorithm>
+#include <openssl/crypto.h>
 #include <secp256k1.h>
 
 namespace cascalux::crypto {
@@ -41,10 +43,8 @@ PrivateKey PrivateKey::fromHex(QStringView hex) {
     if (digits.size() != 64 || !isHexDigits(digits)) {
         throw CryptoError("private key: expected 64 hexadecimal digits");
     }
-    QByteArray bytes = hexToBytes(digits);
-    PrivateKey key(bytes);
-    bytes.fill('\0');
-    return key;
+    const SecretBytes bytes = SecretBytes::taking(hexToBytes(digits));
+    return PrivateKey(bytes.view());
 }
 
 PrivateKey PrivateKey::fromBytes(QByteArrayView bytes32) {
@@ -63,11 +63,7 @@ PrivateKey::PrivateKey(QByteArrayView bytes32) {
 }
 
 PrivateKey::~PrivateKey() {
-    // Volatile writes, so the compiler cannot drop them as dead stores.
-    volatile unsigned char* bytes = key_.data();
-    for (size_t i = 0; i < key_.size(); ++i) {
-        bytes[i] = 0;
-    }
+    OPENSSL_cleanse(key_.data(), key_.size());
 }
 
 QByteArray PrivateKey::bytes() const {

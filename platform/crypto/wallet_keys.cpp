@@ -15,9 +15,9 @@ WalletKeys walletKeysFromMnemonic(QStringView mnemonic) {
     if (!isValidMnemonic(mnemonic)) {
         throw CryptoError("wallet: not a valid recovery phrase");
     }
-    const ExtendedKey account =
-        derivePath(mnemonicToSeed(mnemonic), QStringView(walletDerivationPath));
-    const PrivateKey key = PrivateKey::fromBytes(account.privateKey);
+    const SecretBytes seed = mnemonicToSeed(mnemonic);
+    const ExtendedKey account = derivePath(seed.view(), QStringView(walletDerivationPath));
+    const PrivateKey key = PrivateKey::fromBytes(account.privateKey.view());
     return {mnemonic.toString(), key.hex(), key.address()};
 }
 

@@ -1,6 +1,7 @@
 #include "app/screens/canastas/canastas_entry_error.h"
 
 #include "app/game/failure_table.h"
+#include "app/game/untrusted_endpoint.h"
 #include "app/ui/theme.h"
 
 namespace cascalux::canastas {
@@ -9,6 +10,8 @@ const QList<CanastasEntryError>& CanastasEntryError::table() {
     using ui::theme::kBlue;
     using ui::theme::kLightBlue;
     static const QList<CanastasEntryError> rows{
+        {game::untrustedEndpointRow().needles, QStringLiteral("Conexión no segura"),
+         game::kUntrustedEndpointNotice, kLightBlue},
         {{QStringLiteral("insufficient funds"), QStringLiteral("insufficient funds for gas")},
          QStringLiteral("Saldo insuficiente"),
          QStringLiteral("⛽ Tu billetera no tiene suficiente BNB para cubrir el gas de esta "

@@ -4,6 +4,7 @@
 #include "app/game/failure_table.h"
 #include "app/game/game_constants.h"
 #include "app/game/journalled_send.h"
+#include "app/game/untrusted_endpoint.h"
 #include "platform/chain/chain_error.h"
 #include "platform/chain/transaction_signer.h"
 #include "platform/chain/wait_for_receipt.h"
@@ -35,6 +36,7 @@ public:
 const game::FailureTable& failureTable() {
     static const game::FailureTable table(
         {
+            game::untrustedEndpointRow(),
             {{QStringLiteral("insufficient funds"), QStringLiteral("insufficient balance")},
              kSaldoInsuficiente},
             {{QStringLiteral("-32005"), QStringLiteral("limit exceeded"),

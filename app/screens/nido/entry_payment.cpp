@@ -4,6 +4,7 @@
 #include "app/game/game_constants.h"
 #include "app/game/journalled_send.h"
 #include "app/game/spend_in_flight.h"
+#include "app/game/untrusted_endpoint.h"
 #include "app/screens/nido/nido_texts.h"
 #include "platform/chain/chain_error.h"
 #include "platform/chain/transaction_signer.h"
@@ -323,6 +324,7 @@ BigInt EntryPayment::gasLimitFor(const BigInt& estimate) {
 
 const game::FailureTable& EntryPayment::sendingTable() {
     static const game::FailureTable table({
+        game::untrustedEndpointRow(),
         {{QStringLiteral("insufficient funds")},
          QStringLiteral("Saldo insuficiente: no tienes suficiente ETH para cubrir la entrada y "
                         "el gas.")},
@@ -345,6 +347,7 @@ const game::FailureTable& EntryPayment::sendingTable() {
 const game::FailureTable& EntryPayment::classificationTable() {
     static const game::FailureTable table(
         {
+            game::untrustedEndpointRow(),
             {{QStringLiteral("insufficient funds"), QStringLiteral("insufficient balance")},
              QStringLiteral("⛽ BNB insuficiente para completar la transacción. Necesitas cubrir "
                             "el pago de entrada y el gas.")},

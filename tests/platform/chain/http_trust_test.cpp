@@ -9,6 +9,8 @@
 using namespace cascalux::chain;
 using namespace cascalux::chain::testing;
 
+Q_DECLARE_METATYPE(TestCertificateAuthority::Leaf)
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -75,6 +77,46 @@ private slots:
             QVERIFY2(error->text().startsWith("SocketException: "), qPrintable(error->text()));
             QVERIFY(server.requests().isEmpty());
         }
+    }
+
+    // A certificate the client must refuse ends the request in the handshake: the server never
+    // sees it, and the failure says why in words the screens look for.
+    void refusesCertificatesThatDoNotProveTheEndpoint_data() {
+        QTest::addColumn<TestCertificateAuthority::Leaf>("leaf");
+        QTest::addColumn<bool>("devnetServer");
+        QTest::addColumn<QString>("reason");
+
+        using Leaf = TestCertificateAuthority::Leaf;
+        QTest::newRow("self-signed") << Leaf::SelfSigned << false << "self-signed";
+        QTest::newRow("expired") << Leaf::Expired << false << "expired";
+        QTest::newRow("made for another host") << Leaf::WrongHost << false << "host name";
+        QTest::newRow("self-signed, devnet build") << Leaf::SelfSigned << true << "self-signed";
+        QTest::newRow("expired, devnet build") << Leaf::Expired << true << "expired";
+        QTest::newRow("made for another host, devnet build")
+            << Leaf::WrongHost << true << "host name";
+    }
+    void refusesCertificatesThatDoNotProveTheEndpoint() {
+        QFETCH(TestCertificateAuthority::Leaf, leaf);
+        QFETCH(bool, devnetServer);
+        QFETCH(QString, reason);
+        TlsTestServer server(blockNumber,
+                             devnetServer ? devnetAuthority_ : TlsTestServer::authority(), leaf);
+        HttpTransportOptions options;
+        if (devnetServer) {
+            options.extraCaFile = devnetAuthority_.caFile();
+        }
+        ChainClient client(server.url(), options);
+
+        const auto error = failureOf(client.blockNumber(handshakeLimit));
+
+        QVERIFY(error);
+        QCOMPARE(error->kind(), ChainError::Kind::Socket);
+        QVERIFY2(error->text().startsWith(QStringLiteral("SocketException: ") +
+                                          untrustedCertificateNeedle),
+                 qPrintable(error->text()));
+        QVERIFY2(error->text().contains(reason, Qt::CaseInsensitive), qPrintable(error->text()));
+        QVERIFY2(!error->text().contains(server.url().toString()), qPrintable(error->text()));
+        QVERIFY(server.requests().isEmpty());
     }
 
 private:

@@ -26,6 +26,14 @@ const QString revertData = "0x08c379a0" + QString(62, '0') + "20" + QString(62, 
                            QString::fromLatin1(QByteArray("hash ya utilizado").toHex()) +
                            QString(30, '0');
 
+// Error(string) revert data for the reason.
+QString revertDataFor(const QByteArray& reason) {
+    const QByteArray padded = reason + QByteArray((32 - reason.size() % 32) % 32, '\0');
+    return "0x08c379a0" + QString(62, '0') + "20" +
+           QString::number(reason.size(), 16).rightJustified(64, '0') +
+           QString::fromLatin1(padded.toHex());
+}
+
 QJsonObject logJson(const QString& blockNumber = "0x5") {
     return QJsonObject{{"address", lowerAddress}, {"topics", QJsonArray{hash}},
                        {"data", "0x01"},          {"blockNumber", blockNumber},
@@ -171,6 +179,55 @@ private slots:
         QVERIFY(error);
         QCOMPARE(error->kind(), kind);
         QVERIFY2(error->text().contains(text), qPrintable(error->text()));
+    }
+
+    // A node's words reach no log or label with control characters or marks that turn text
+    // around: they could forge log lines or show "0x…dcba" for "0xabcd…".
+    void cleansTheNodesWords_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("text");
+
+        const auto error = [](const QByteArray& message, const QString& data = {}) {
+            QJsonObject object{{"code", -32000}, {"message", QString::fromUtf8(message)}};
+            if (!data.isEmpty()) {
+                object.insert("data", data);
+            }
+            return QJsonDocument(QJsonObject{{"jsonrpc", "2.0"}, {"id", 1}, {"error", object}})
+                .toJson(QJsonDocument::Compact);
+        };
+        QTest::newRow("line breaks and tabs in a message")
+            << error("nonce\ntoo\r\nlow\there") << 200 << "RPC error -32000: nonce too  low here";
+        QTest::newRow("escape sequences and bell in a message")
+            << error("\x1b[31mred\x1b[0m\x07 \x7f") << 200 << "RPC error -32000: [31mred[0m ";
+        QTest::newRow("C1 controls in a message")
+            << error("a\u0085b\u009bc") << 200 << "RPC error -32000: abc";
+        QTest::newRow("bidi override, embeddings, isolates and marks in a message")
+            << error("pay \u202egnp.exe\u202c \u202a\u202b\u202d\u2066\u2067\u2068\u2069"
+                     "\u200e\u200f\u061c!")
+            << 200 << "RPC error -32000: pay gnp.exe !";
+        QTest::newRow("spanish, emoji and other scripts are kept")
+            << error("señal 🥚 ثمن") << 200 << "RPC error -32000: señal 🥚 ثمن";
+        QTest::newRow("revert reason")
+            << error("execution reverted", revertDataFor("hash \u202eodazilitu\u202c\n\x1b ya"))
+            << 200 << "RPC error -32000: execution reverted: hash odazilitu  ya";
+        QTest::newRow("HTTP body")
+            << QByteArray("bad\r\ngateway \u202e\x1b") << 502 << "HTTP 502: bad  gateway ";
+    }
+    void cleansTheNodesWords() {
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(QString, text);
+        auto transport = std::make_shared<ScriptedTransport>(
+            [&](const QJsonObject&) { return rawReply(body, status); });
+        JsonRpcClient rpc(transport);
+
+        const auto error = failureOf(rpc.request("eth_call", {}));
+
+        QVERIFY(error);
+        QCOMPARE(error->text(), text);
+        QCOMPARE(QString::fromUtf8(error->what()), text);
+        QVERIFY(text.endsWith(error->revertReason().value_or(error->message())));
     }
 
     void revertKeepsItsStructuredForm() {

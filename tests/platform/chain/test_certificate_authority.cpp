@@ -42,9 +42,18 @@ void addExtension(X509* certificate, X509* issuer, int nid, const char* value) {
     check(added, "add an extension");
 }
 
-// A certificate of the subject's key valid from an hour ago for two days, signed by the issuer
-// (by itself when there is no issuer).
-Certificate newCertificate(const QByteArray& commonName, EVP_PKEY* subjectKey, X509* issuer,
+// What a certificate says about its subject: its name, where it may be used (empty for an
+// authority) and its validity, in seconds from now.
+struct Subject {
+    QByteArray commonName;
+    const char* alternativeNames = nullptr;
+    long validFrom = -3600;
+    long validUntil = 2 * 24 * 3600;
+};
+
+// A leaf certificate of the subject's key, signed by the issuer (by itself when there is no
+// issuer), or an authority's own certificate when the subject has no alternative names.
+Certificate newCertificate(const Subject& about, EVP_PKEY* subjectKey, X509* issuer,
                            EVP_PKEY* issuerKey) {
     Certificate certificate(X509_new(), &X509_free);
     check(certificate != nullptr, "make a certificate");
@@ -52,20 +61,23 @@ Certificate newCertificate(const QByteArray& commonName, EVP_PKEY* subjectKey, X
     X509_NAME* subject = X509_get_subject_name(x509);
     check(X509_set_version(x509, 2) == 1 &&
               ASN1_INTEGER_set(X509_get_serialNumber(x509), QUuid::createUuid().data1 >> 1) == 1 &&
-              X509_gmtime_adj(X509_getm_notBefore(x509), -3600) &&
-              X509_gmtime_adj(X509_getm_notAfter(x509), 2 * 24 * 3600) &&
+              X509_gmtime_adj(X509_getm_notBefore(x509), about.validFrom) &&
+              X509_gmtime_adj(X509_getm_notAfter(x509), about.validUntil) &&
               X509_set_pubkey(x509, subjectKey) == 1 &&
               X509_NAME_add_entry_by_txt(
                   subject, "CN", MBSTRING_UTF8,
-                  reinterpret_cast<const unsigned char*>(commonName.constData()), -1, -1, 0) == 1 &&
+                  reinterpret_cast<const unsigned char*>(about.commonName.constData()), -1, -1,
+                  0) == 1 &&
               X509_set_issuer_name(x509, issuer ? X509_get_subject_name(issuer) : subject) == 1,
           "fill in a certificate");
     X509* signer = issuer ? issuer : x509;
-    if (issuer) {
+    if (about.alternativeNames) {
         addExtension(x509, signer, NID_basic_constraints, "critical,CA:FALSE");
-        addExtension(x509, signer, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+        addExtension(x509, signer, NID_subject_alt_name, about.alternativeNames);
         addExtension(x509, signer, NID_ext_key_usage, "serverAuth");
-        addExtension(x509, signer, NID_authority_key_identifier, "keyid");
+        if (issuer) {
+            addExtension(x509, signer, NID_authority_key_identifier, "keyid");
+        }
     } else {
         addExtension(x509, signer, NID_basic_constraints, "critical,CA:TRUE");
         addExtension(x509, signer, NID_key_usage, "critical,keyCertSign,cRLSign");
@@ -99,17 +111,26 @@ TestCertificateAuthority::TestCertificateAuthority() {
     const QByteArray name =
         "Cascalux test CA " + QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
     const Key caKey = newKey();
-    const Certificate ca = newCertificate(name, caKey.get(), nullptr, caKey.get());
+    const Certificate ca = newCertificate({name}, caKey.get(), nullptr, caKey.get());
     const Key serverKey = newKey();
-    const Certificate server = newCertificate("127.0.0.1", serverKey.get(), ca.get(), caKey.get());
-
-    caPem_ = certificatePem(ca.get());
-    caHashName_ = QStringLiteral("%1.0").arg(X509_subject_name_hash(ca.get()), 8, 16, QChar('0'));
-    serverCertificatePem_ = certificatePem(server.get());
     serverKeyPem_ = pem([&serverKey](BIO* bio) {
         return PEM_write_bio_PrivateKey(bio, serverKey.get(), nullptr, nullptr, 0, nullptr,
                                         nullptr);
     });
+    const auto leafPem = [&serverKey](const Subject& about, X509* issuer, EVP_PKEY* issuerKey) {
+        return certificatePem(newCertificate(about, serverKey.get(), issuer, issuerKey).get());
+    };
+    const char* localServer = "IP:127.0.0.1,DNS:localhost";
+    const Subject valid{"127.0.0.1", localServer};
+    const Subject expired{"127.0.0.1", localServer, -3 * 24 * 3600, -24 * 3600};
+    const Subject otherHost{"rpc.example.org", "DNS:rpc.example.org"};
+    leafPems_[Leaf::Valid] = leafPem(valid, ca.get(), caKey.get());
+    leafPems_[Leaf::Expired] = leafPem(expired, ca.get(), caKey.get());
+    leafPems_[Leaf::WrongHost] = leafPem(otherHost, ca.get(), caKey.get());
+    leafPems_[Leaf::SelfSigned] = leafPem(valid, nullptr, serverKey.get());
+
+    caPem_ = certificatePem(ca.get());
+    caHashName_ = QStringLiteral("%1.0").arg(X509_subject_name_hash(ca.get()), 8, 16, QChar('0'));
     check(directory_.isValid() && writeFile(caFile(), caPem_), "be saved");
 }
 
@@ -121,10 +142,10 @@ QList<QSslCertificate> TestCertificateAuthority::caCertificates() const {
     return QSslCertificate::fromData(caPem_, QSsl::Pem);
 }
 
-QSslConfiguration TestCertificateAuthority::serverConfiguration() const {
+QSslConfiguration TestCertificateAuthority::serverConfiguration(Leaf leaf) const {
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     configuration.setLocalCertificateChain(
-        QSslCertificate::fromData(serverCertificatePem_, QSsl::Pem));
+        QSslCertificate::fromData(leafPems_.at(leaf), QSsl::Pem));
     configuration.setPrivateKey(QSslKey(serverKeyPem_, QSsl::Ec));
     configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
     return configuration;

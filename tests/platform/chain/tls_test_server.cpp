@@ -76,10 +76,11 @@ QString mountOverSystemCertificates(const QString& directory) {
 
 } // namespace
 
-TlsTestServer::TlsTestServer(Script script, const TestCertificateAuthority& authority)
+TlsTestServer::TlsTestServer(Script script, const TestCertificateAuthority& authority,
+                             TestCertificateAuthority::Leaf leaf)
     : script_(std::move(script))
     , server_([this](const QByteArray& requestBody) { return reply(requestBody); },
-              authority.serverConfiguration()) {
+              authority.serverConfiguration(leaf)) {
 }
 
 QByteArray TlsTestServer::reply(const QByteArray& requestBody) {

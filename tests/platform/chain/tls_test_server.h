@@ -38,8 +38,9 @@ public:
     // The result of one request, given the request ("method", "params", "id").
     using Script = std::function<QJsonValue(const QJsonObject& request)>;
 
-    explicit TlsTestServer(Script script,
-                           const TestCertificateAuthority& authority = TlsTestServer::authority());
+    explicit TlsTestServer(
+        Script script, const TestCertificateAuthority& authority = TlsTestServer::authority(),
+        TestCertificateAuthority::Leaf leaf = TestCertificateAuthority::Leaf::Valid);
 
     QUrl url() const { return server_.url(); }
     // The requests received so far, in order.

@@ -99,8 +99,8 @@ private slots:
         QCOMPARE(expected.childNumber, indexes.isEmpty() ? 0u : indexes.last());
 
         const ExtendedKey key = derivePath(seed, path);
-        QCOMPARE(key.chainCode, expected.chainCode);
-        QCOMPARE(key.privateKey, expected.privateKey);
+        QCOMPARE(key.chainCode.toByteArray(), expected.chainCode);
+        QCOMPARE(key.privateKey.toByteArray(), expected.privateKey);
     }
 
     void deriveChildStepsMatchDerivePath() {
@@ -158,9 +158,11 @@ private slots:
     }
 
     void rejectsMalformedParents() {
-        const ExtendedKey zeroKey{QByteArray(32, '\0'), QByteArray(32, '\x01')};
+        const ExtendedKey zeroKey{SecretBytes(QByteArray(32, '\0')),
+                                  SecretBytes(QByteArray(32, '\x01'))};
         QVERIFY_THROWS_EXCEPTION(CryptoError, deriveChild(zeroKey, 0));
-        const ExtendedKey shortKey{QByteArray(31, '\x01'), QByteArray(32, '\x01')};
+        const ExtendedKey shortKey{SecretBytes(QByteArray(31, '\x01')),
+                                   SecretBytes(QByteArray(32, '\x01'))};
         QVERIFY_THROWS_EXCEPTION(CryptoError, deriveChild(shortKey, hardenedOffset));
     }
 };

@@ -193,11 +193,11 @@ private slots:
         QFETCH(QString, masterXprv);
         QCOMPARE(entropyToMnemonic(entropy), mnemonic);
         QVERIFY(isValidMnemonic(mnemonic));
-        QCOMPARE(mnemonicToSeed(mnemonic, u"TREZOR"), seed);
+        QCOMPARE(mnemonicToSeed(mnemonic, u"TREZOR").toByteArray(), seed);
         const ExtendedKeyText expected = decodeExtendedPrivateKey(masterXprv);
         const ExtendedKey master = masterKeyFromSeed(seed);
-        QCOMPARE(master.privateKey, expected.privateKey);
-        QCOMPARE(master.chainCode, expected.chainCode);
+        QCOMPARE(master.privateKey.toByteArray(), expected.privateKey);
+        QCOMPARE(master.chainCode.toByteArray(), expected.chainCode);
     }
 
     void rejectsInvalidMnemonics_data() {
@@ -237,8 +237,8 @@ private slots:
     // BIP-39 salts with the NFKD form, so composed and decomposed accents give the same seed
     // (value cross-checked with ethers).
     void normalisesThePassphrase() {
-        const QByteArray composed = mnemonicToSeed(legalWinner, u"caf\u00e9");
-        QCOMPARE(mnemonicToSeed(legalWinner, u"cafe\u0301"), composed);
+        const QByteArray composed = mnemonicToSeed(legalWinner, u"caf\u00e9").toByteArray();
+        QCOMPARE(mnemonicToSeed(legalWinner, u"cafe\u0301").toByteArray(), composed);
         QCOMPARE(composed, QByteArray::fromHex("f93aa90828b68e30e18c1adfa3153eb0e3c0514e950e4a8418"
                                                "1219899c2bea25de3b3a572b37248d8472e5e592a405ff9957"
                                                "9f6f5260538a5e38bfe60f6b9bbd"));

@@ -119,7 +119,7 @@ private slots:
         for (const QString& passphrase : passphrases) {
             for (const int entropyBytes : {16, 20, 24, 28, 32}) {
                 const QString phrase = entropyToMnemonic(secureRandomBytes(entropyBytes));
-                ours.append(mnemonicToSeed(phrase, passphrase));
+                ours.append(mnemonicToSeed(phrase, passphrase).toByteArray());
                 requests.append(QJsonObject{{"phrase", phrase}, {"passphrase", passphrase}});
             }
         }

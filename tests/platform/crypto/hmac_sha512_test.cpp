@@ -54,7 +54,7 @@ private slots:
         QFETCH(QByteArray, key);
         QFETCH(QByteArray, data);
         QFETCH(QByteArray, mac);
-        QCOMPARE(hmacSha512(key, data), mac);
+        QCOMPARE(hmacSha512(key, data).toByteArray(), mac);
     }
 
     // Qt's HMAC as the reference where the vectors say nothing: empty inputs and keys around
@@ -72,7 +72,7 @@ private slots:
     void agreesWithQtsHmac() {
         QFETCH(QByteArray, key);
         QFETCH(QByteArray, data);
-        QCOMPARE(hmacSha512(key, data),
+        QCOMPARE(hmacSha512(key, data).toByteArray(),
                  QMessageAuthenticationCode::hash(data, key, QCryptographicHash::Sha512));
     }
 };

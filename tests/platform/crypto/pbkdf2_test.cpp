@@ -43,7 +43,7 @@ private slots:
         QFETCH(QByteArray, salt);
         QFETCH(int, rounds);
         QFETCH(QByteArray, key);
-        QCOMPARE(pbkdf2HmacSha512(password, salt, rounds, key.size()), key);
+        QCOMPARE(pbkdf2HmacSha512(password, salt, rounds, key.size()).toByteArray(), key);
     }
 
     // Qt's generic PBKDF2 as the reference around the edges: empty inputs, key lengths around
@@ -72,7 +72,7 @@ private slots:
         QFETCH(QByteArray, salt);
         QFETCH(int, rounds);
         QFETCH(int, length);
-        QCOMPARE(pbkdf2HmacSha512(password, salt, rounds, length),
+        QCOMPARE(pbkdf2HmacSha512(password, salt, rounds, length).toByteArray(),
                  QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha512, password, salt,
                                                     rounds, length));
     }
