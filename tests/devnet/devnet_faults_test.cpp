@@ -1,7 +1,8 @@
 // The faults of the devnet's HTTPS front (scripts/devnet fault), as the client's chain stack
 // meets them: each plays on its own URL path only and goes away with clear().
-#include "app/game/chain_client_factory.h"
+#include "cascalux/build_settings.h"
 #include "devnet_faults.h"
+#include "platform/chain/http_transport.h"
 #include "platform/chain/get_logs_chunked.h"
 #include "task_runner.h"
 
@@ -20,8 +21,13 @@ namespace {
 
 const QString plainUrl = DevnetFaults::frontUrl();
 
+// Each request sent once: what the front does is seen as Qt's transport meets it, without the
+// app's retries on top (they have tests of their own).
 std::shared_ptr<chain::ChainClient> clientAt(const QString& url) {
-    return game::appChainClientFactory()(url);
+    chain::HttpTransportOptions options;
+    options.extraCaFile = build_settings::extraCaFile();
+    return std::make_shared<chain::ChainClient>(
+        std::make_shared<chain::HttpTransport>(QUrl(url), options));
 }
 
 QString hex(quint64 number) {

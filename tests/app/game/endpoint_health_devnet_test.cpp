@@ -20,7 +20,7 @@ namespace {
 
 // The bounds of the check: a round trip of the slow front is past the slow threshold, and the
 // hanging front answers only after the whole check's bound.
-constexpr int kSlowReplyMs = 600;
+constexpr int kSlowReplyMs = 400;
 constexpr int kHangingReplyMs = 8000;
 constexpr int kLagBlocks = 25;
 const game::EndpointHealthLimits kLimits{milliseconds(6000), milliseconds(250), 20, 10};
