@@ -2,8 +2,8 @@
 // meets them: each plays on its own URL path only and goes away with clear().
 #include "cascalux/build_settings.h"
 #include "devnet_faults.h"
-#include "platform/chain/http_transport.h"
 #include "platform/chain/get_logs_chunked.h"
+#include "platform/chain/http_transport.h"
 #include "task_runner.h"
 
 #include <QCoroTask>
