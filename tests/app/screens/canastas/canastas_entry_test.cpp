@@ -2,6 +2,7 @@
 // gas limit, the hash check, the error table, and the screen closed at each point of the flow.
 #include "app/game/game_contract.h"
 #include "app/game/spend_in_flight.h"
+#include "app/game/untrusted_endpoint.h"
 #include "app/screens/canastas/canastas_entry_error.h"
 #include "app/ui/theme.h"
 #include "canastas_entry_harness.h"
@@ -345,38 +346,40 @@ private slots:
         QStringList titles;
         for (const CanastasEntryError& row : rows) {
             titles.append(row.title);
-            QCOMPARE(row.background, row.title == "Problema de conexión:" ? ui::theme::kLightBlue
-                                                                          : ui::theme::kBlue);
+            const bool connection =
+                row.title == "Conexión no segura" || row.title == "Problema de conexión:";
+            QCOMPARE(row.background, connection ? ui::theme::kLightBlue : ui::theme::kBlue);
         }
-        QCOMPARE(titles, (QStringList{"Saldo insuficiente", "RPC ocupado", "Hash ya utilizado",
-                                      "Hash incorrecto", "Hash no válido", "Firma no válida",
-                                      "Problema de conexión:", "Entrada no registrada",
-                                      kTituloDesconocido}));
-        QCOMPARE(rows.at(0).message,
+        QCOMPARE(titles, (QStringList{"Conexión no segura", "Saldo insuficiente", "RPC ocupado",
+                                      "Hash ya utilizado", "Hash incorrecto", "Hash no válido",
+                                      "Firma no válida", "Problema de conexión:",
+                                      "Entrada no registrada", kTituloDesconocido}));
+        QCOMPARE(rows.at(0).message, game::kUntrustedEndpointNotice);
+        QCOMPARE(rows.at(1).message,
                  "⛽ Tu billetera no tiene suficiente BNB para cubrir el gas de esta operación.\n\n"
                  "💰 Deposita un poco más de BNB y vuelve a intentarlo.");
-        QCOMPARE(rows.at(1).message,
+        QCOMPARE(rows.at(2).message,
                  "📡 El nodo RPC rechazó temporalmente la consulta porque alcanzó su límite de "
                  "solicitudes.\n\nTu Hash no se pierde. Espera unos segundos o cambia de RPC y "
                  "vuelve a intentarlo.");
-        QCOMPARE(rows.at(2).message, "⚠️ Este Hash ya fue utilizado.\n\nRegresa al Nido para "
+        QCOMPARE(rows.at(3).message, "⚠️ Este Hash ya fue utilizado.\n\nRegresa al Nido para "
                                      "obtener un Hash disponible y realiza una nueva entrada.");
-        QCOMPARE(rows.at(3).message,
+        QCOMPARE(rows.at(4).message,
                  "⚠️ Este Hash no corresponde a este Nido.\n\nRegresa al Nido "
                  "y utiliza el Hash correspondiente.");
-        QCOMPARE(rows.at(4).message, "⚠️ Este Hash no pertenece a esta billetera.");
-        QCOMPARE(rows.at(5).message,
+        QCOMPARE(rows.at(5).message, "⚠️ Este Hash no pertenece a esta billetera.");
+        QCOMPARE(rows.at(6).message,
                  "⚠️ La firma de tu billetera no pudo ser validada por el contrato.");
         QCOMPARE(
-            rows.at(6).message,
+            rows.at(7).message,
             "📡 No se pudo completar la comunicación con la Blockchain.\n\n⚠️ Revisa tu "
             "conexión a Internet o verifica que tu RPC está correcto.");
-        QCOMPARE(rows.at(7).message,
+        QCOMPARE(rows.at(8).message,
                  "⚠️ La transacción fue revertida en el contrato. Se cobró el gas, pero la "
                  "entrada "
                  "no fue registrada. Tu Hash sigue disponible: vuelve a intentarlo.");
         QCOMPARE(
-            rows.at(8).message,
+            rows.at(9).message,
             "⚠️ No se pudo completar la operación porque ocurrió un error que la aplicación "
             "no pudo identificar.\n\n🔄 Revisa las Instrucciones Rápidas, verifica tu "
             "conexión a Internet, RPC, Hash válido y tu saldo de BNB, y vuelve a "

@@ -106,7 +106,7 @@ private slots:
             QCOMPARE(link->url().toString(), QStringLiteral("https://bscscan.com/tx/") +
                                                  longHistory().at(kRows - 1 - i).transactionHash);
         }
-        const HistorialRow& newest = longHistory().last();
+        const HistorialRow newest = longHistory().last();
         auto* first = views.first();
         QCOMPARE(first->findChild<QLabel*>(QStringLiteral("filaTitulo"))->text(),
                  texts::rowTitle(newest));
