@@ -3,8 +3,6 @@
 #include "app/game/diagnostic.h"
 #include "app/game/game_constants.h"
 #include "app/game/game_contract.h"
-#include "app/game/spend_in_flight.h"
-#include "app/screens/nido/draws_on_chain.h"
 #include "app/ui/desktop_notifications.h"
 
 #include <QRegularExpression>
@@ -39,7 +37,9 @@ NidoScreenState::NidoScreenState(NidoView& view, NidoDependencies dependencies, 
                   book_, [this] { return chainClient_; }, [this] { return wallet_.publicAddress; },
                   [this] { return wallet_.privateKey; }, dependencies_.contractAddress,
                   [this] { fetchBalance(); }, dependencies_.settlementLimits,
-                  dependencies_.withdrawalTimings, dependencies_.sleep}) {
+                  dependencies_.withdrawalTimings, dependencies_.sleep})
+    , sorteos_(view_, lifetime_.guard(), sorteosSources())
+    , rpcEditor_(view_, lifetime_.guard(), registry_, rpcHealth_, rpcEditorSources()) {
     // A payment that outlives the screen keeps the book: its changes reach a live screen only.
     connect(book_.get(), &game::PaymentBook::changed, this, [this] {
         if (lifetime_.alive()) {
@@ -50,7 +50,7 @@ NidoScreenState::NidoScreenState(NidoView& view, NidoDependencies dependencies, 
 
 NidoScreenState::~NidoScreenState() {
     lifetime_.end();
-    recovery_.reset();
+    sorteos_.abandonarBusqueda();
     delete balanceTimer_;
     // A flow that has sent a transaction holds the client too and keeps it until it ends;
     // otherwise this closes it and its requests fail.
@@ -62,6 +62,31 @@ RpcHealth::Sources NidoScreenState::rpcHealthSources() {
         dependencies_.chainFactory,   dependencies_.contractAddress,
         [this] { return rpcList(); }, [this] { return selectedRpcUrl(); },
         [this] { emit changed(); },   [this](const QString& text) { view_.showNotice(text, 5s); },
+    };
+}
+
+RpcEditor::Sources NidoScreenState::rpcEditorSources() {
+    return RpcEditor::Sources{
+        dependencies_.chainFactory,
+        dependencies_.secureStore,
+        [this](std::shared_ptr<chain::ChainClient> client) { chainClient_ = std::move(client); },
+        [this] { emit changed(); },
+    };
+}
+
+NidoSorteos::Sources NidoScreenState::sorteosSources() {
+    return NidoSorteos::Sources{
+        [this] { return chainClient_; },
+        [this] { return gameContract(); },
+        book_,
+        [this] { return wallet_.publicAddress; },
+        [this] { return abiJson_ ? *abiJson_ : dependencies_.abiSource(); },
+        [this] { return selectedRpcUrl(); },
+        dependencies_.preferences,
+        dependencies_.contractAddress,
+        dependencies_.deploymentBlock,
+        dependencies_.recoveryLimits,
+        [this] { emit changed(); },
     };
 }
 
@@ -98,103 +123,8 @@ game::WalletRecord NidoScreenState::walletRecord() const {
                               dependencies_.clockMs);
 }
 
-// ---- Hashes on the chain ----
-
-QCoro::Task<> NidoScreenState::buscarMisHashes() {
-    if (recovery_ || !wallet_.publicAddress) {
-        co_return;
-    }
-    const auto alive = lifetime_.guard();
-    try {
-        recovery_ = std::make_unique<HashRecovery>(
-            chainClient_, gameContract(), book_, *wallet_.publicAddress,
-            dependencies_.deploymentBlock, dependencies_.recoveryLimits);
-    } catch (const std::exception& error) {
-        game::diagnostic(QStringLiteral("❌ Error buscando Hashes en la Blockchain: ") +
-                         QString::fromUtf8(error.what()));
-        co_return;
-    }
-    recovery_->start();
-    emit changed();
-    co_await view_.seguirBusquedaHashes(*recovery_);
-    if (!alive) {
-        co_return;
-    }
-    recovery_.reset();
-    emit changed();
-    co_await recordDrawsOnTheChain();
-}
-
-QCoro::Task<> NidoScreenState::recordDrawsOnTheChain() {
-    if (!wallet_.publicAddress) {
-        co_return;
-    }
-    const auto alive = lifetime_.guard();
-    std::optional<QList<game::DrawInProgress>> found;
-    try {
-        QCoro::Task<QList<game::DrawInProgress>> finding =
-            findDrawsInProgress(chainClient_, gameContract(), *wallet_.publicAddress,
-                                dependencies_.recoveryLimits.requestLimit);
-        found = co_await std::move(finding);
-    } catch (...) {
-        diagnostic(QStringLiteral("No se pudieron buscar los sorteos en curso: ") +
-                   failureText(std::current_exception()));
-    }
-    if (!alive || !found) {
-        co_return;
-    }
-    try {
-        game::DrawRecord record(dependencies_.preferences);
-        recordDrawsFound(record, contractAddress(), *found);
-    } catch (...) {
-        diagnostic(QStringLiteral("No se pudieron guardar los sorteos en curso: ") +
-                   failureText(std::current_exception()));
-    }
-    cargarSorteosEnCurso();
-}
-
 game::GameContract NidoScreenState::gameContract() const {
     return game::GameContract(dependencies_.abiSource(), dependencies_.contractAddress);
-}
-
-// ---- Draws in progress ----
-
-void NidoScreenState::cargarSorteosEnCurso() {
-    QList<game::DrawInProgress> sorteos =
-        game::DrawRecord(dependencies_.preferences).draws(contractAddress());
-    if (sorteos != sorteosEnCurso_) {
-        sorteosEnCurso_ = std::move(sorteos);
-        emit changed();
-    }
-}
-
-void NidoScreenState::verSorteo(const game::DrawInProgress& sorteo) {
-    QString abi;
-    try {
-        abi = abiJson_ ? *abiJson_ : dependencies_.abiSource();
-    } catch (...) {
-        diagnostic(QStringLiteral("No se pudo abrir el sorteo: ") +
-                   failureText(std::current_exception()));
-        view_.showNotice(QStringLiteral("⚠️ No pudimos abrir el sorteo. Inténtalo de nuevo."),
-                         4s);
-        return;
-    }
-    view_.abrirIncubadora(incubadora::IncubadoraArgs{
-        selectedRpcUrl(), sorteo.contract, abi, sorteo.nido, sorteo.canasta, sorteo.numeroJugador,
-        sorteo.bloqueEntrada, sorteo.playerAddress});
-}
-
-void NidoScreenState::descartarSorteo(const game::DrawInProgress& sorteo) {
-    try {
-        game::DrawRecord(dependencies_.preferences)
-            .remove(sorteo.contract, sorteo.nido, sorteo.canasta);
-    } catch (...) {
-        diagnostic(QStringLiteral("No se pudo descartar el sorteo: ") +
-                   failureText(std::current_exception()));
-        view_.showNotice(
-            QStringLiteral("⚠️ No pudimos descartar el sorteo. Inténtalo de nuevo."), 4s);
-    }
-    cargarSorteosEnCurso();
 }
 
 // ---- Wallet ----
@@ -438,114 +368,6 @@ QCoro::Task<> NidoScreenState::initializeRpcAndClient() {
     emit changed();
     fetchPreciosVisuales();
     settlement_.settleNow();
-}
-
-QCoro::Task<> NidoScreenState::updateRpc(QString url, QString chainId) {
-    const auto alive = lifetime_.guard();
-    if (!RpcRegistry::isAcceptedRpcUrl(url)) {
-        view_.showNotice(QStringLiteral("❌ Datos incorrectos, no te funcionarán. Asegúrate de "
-                                        "incluir \"https://\" y un ChainId válidos."),
-                         5s);
-        co_return;
-    }
-    try {
-        auto client = dependencies_.chainFactory(url);
-        registry_.select(url, chainId);
-        // The previous client is let go: an operation that has sent a transaction still holds
-        // it and runs on to its end.
-        chainClient_ = std::move(client);
-        emit changed();
-        co_await RpcRegistry::rememberChoice(dependencies_.secureStore, url, chainId);
-        if (!alive) {
-            co_return;
-        }
-        view_.showNotice(QStringLiteral("✅ RPC actualizado a: ") + url, 2s);
-    } catch (...) {
-        diagnostic(QStringLiteral("No se pudo cambiar de RPC: ") +
-                   failureText(std::current_exception()));
-        if (alive) {
-            view_.showNotice(QStringLiteral("❌ Error al conectar con el nodo RPC."), 5s);
-        }
-    }
-}
-
-bool NidoScreenState::guardarNuevoRpc() {
-    const QString url = rpcUrlText_.trimmed();
-    const QString chainId = rpcChainIdText_.trimmed();
-    if (RpcRegistry::readChainId(chainId) != game::kChainId) {
-        view_.showNotice(
-            QStringLiteral("❌ Solo se permiten RPC de BNB Chain Mainnet (Chain ID 56)."), 3s);
-        return false;
-    }
-    if (url.isEmpty() || chainId.isEmpty()) {
-        view_.showNotice(QStringLiteral("❌ Debes completar ambos campos."), 2s);
-        return false;
-    }
-    if (!url.startsWith(QLatin1String("https://"))) {
-        view_.showNotice(QStringLiteral("❌ La URL del RPC debe comenzar con \"https://\"."), 3s);
-        return false;
-    }
-    if (const QUrl parsed(url, QUrl::StrictMode); !parsed.isValid() || parsed.host().isEmpty()) {
-        view_.showNotice(
-            QStringLiteral("❌ URL inválida. Debe incluir un dominio o dirección válida."), 3s);
-        return false;
-    }
-    if (registry_.containsUrl(url)) {
-        view_.showNotice(QStringLiteral("⚠️ Este RPC ya está agregado."), 3s);
-        return false;
-    }
-    const QString normalized = RpcRegistry::normalizarRpcUrl(url);
-    registry_.append(RpcEntry{normalized, chainId});
-    emit changed();
-    saveRpcList();
-    view_.showNotice(QStringLiteral("✅ RPC agregado correctamente: ") + normalized, 2s);
-    updateRpc(normalized, chainId);
-    cancelarNuevoRpc();
-    return true;
-}
-
-void NidoScreenState::cancelarNuevoRpc() {
-    rpcUrlText_.clear();
-    rpcChainIdText_.clear();
-}
-
-QCoro::Task<> NidoScreenState::eliminarRpc(int index) {
-    const auto alive = lifetime_.guard();
-    if (index < 0 || index >= rpcList().size()) {
-        co_return;
-    }
-    const RpcEntry entry = rpcList().at(index);
-    const bool confirmed = co_await view_.confirmarEliminacionRpc(entry.url);
-    if (!alive || !confirmed) {
-        co_return;
-    }
-    // The list may have been reloaded while the question was open: remove the entry itself.
-    if (!registry_.remove(entry)) {
-        co_return;
-    }
-    if (selectedRpc() && selectedRpc()->url == entry.url) {
-        registry_.forgetSelectedEntry();
-    }
-    if (entry.url == selectedRpcUrl() && !rpcList().isEmpty()) {
-        updateRpc(rpcList().first().url, rpcList().first().chainId);
-    }
-    emit changed();
-    saveRpcList();
-    view_.showNotice(QStringLiteral("RPC eliminado correctamente"), 2s);
-}
-
-void NidoScreenState::cambiarARpcSugerido() {
-    const std::optional<RpcEntry> sugerido = rpcSugerido();
-    if (!sugerido) {
-        return;
-    }
-    if (game::SpendInFlight::any()) {
-        view_.showNotice(
-            QStringLiteral("⏳ Espera a que termine tu pago o entrada para cambiar de RPC."), 4s);
-        return;
-    }
-    rpcHealth_.olvidarSugerencia();
-    updateRpc(sugerido->url, sugerido->chainId);
 }
 
 // ---- Balance and prices ----

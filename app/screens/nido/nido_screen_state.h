@@ -10,7 +10,9 @@
 #include "app/screens/nido/nido_entry_flow.h"
 #include "app/screens/nido/nido_retiro.h"
 #include "app/screens/nido/nido_settlement.h"
+#include "app/screens/nido/nido_sorteos.h"
 #include "app/screens/nido/nido_view.h"
+#include "app/screens/nido/rpc_editor.h"
 #include "app/screens/nido/rpc_health.h"
 #include "app/screens/nido/rpc_registry.h"
 #include "platform/chain/units.h"
@@ -71,13 +73,13 @@ public:
     void setNotificacionesEscritorio(bool activas);
 
     // The draws left without their winner shown, of this build's contract.
-    const QList<game::DrawInProgress>& sorteosEnCurso() const { return sorteosEnCurso_; }
+    const QList<game::DrawInProgress>& sorteosEnCurso() const { return sorteos_.enCurso(); }
     // Reads them again from the preferences store (after an entry was settled, say).
-    void cargarSorteosEnCurso();
+    void cargarSorteosEnCurso() { sorteos_.cargar(); }
     // Opens the incubator on the draw, to follow it again.
-    void verSorteo(const game::DrawInProgress& sorteo);
+    void verSorteo(const game::DrawInProgress& sorteo) { sorteos_.ver(sorteo); }
     // Forgets the draw; the entry stays in the contract.
-    void descartarSorteo(const game::DrawInProgress& sorteo);
+    void descartarSorteo(const game::DrawInProgress& sorteo) { sorteos_.descartar(sorteo); }
 
     // Balance and prices.
     const std::optional<double>& balanceBnb() const { return balanceBnb_; }
@@ -92,10 +94,10 @@ public:
     qint64 chainId() const { return registry_.chainId(); }
     bool hasChainClient() const { return chainClient_ != nullptr; }
 
-    const QString& rpcUrlText() const { return rpcUrlText_; }
-    const QString& rpcChainIdText() const { return rpcChainIdText_; }
-    void setRpcUrlText(const QString& text) { rpcUrlText_ = text; }
-    void setRpcChainIdText(const QString& text) { rpcChainIdText_ = text; }
+    const QString& rpcUrlText() const { return rpcEditor_.urlText(); }
+    const QString& rpcChainIdText() const { return rpcEditor_.chainIdText(); }
+    void setRpcUrlText(const QString& text) { rpcEditor_.setUrlText(text); }
+    void setRpcChainIdText(const QString& text) { rpcEditor_.setChainIdText(text); }
 
     // Wallet operations.
     QCoro::Task<> generateWallet();
@@ -111,14 +113,15 @@ public:
     QCoro::Task<> loadRpcList();
     void saveRpcList() { registry_.saveRpcList(); }
     QCoro::Task<> initializeRpcAndClient();
-    QCoro::Task<> updateRpc(QString url, QString chainId);
-    // The add dialog's "Guardar": checks the two fields; true when the endpoint was added and
-    // the dialog may close.
-    bool guardarNuevoRpc();
+    QCoro::Task<> updateRpc(QString url, QString chainId) {
+        return rpcEditor_.updateRpc(std::move(url), std::move(chainId));
+    }
+    // The add dialog's "Guardar": true when the endpoint was added and the dialog may close.
+    bool guardarNuevoRpc() { return rpcEditor_.guardarNuevoRpc(); }
     // The add dialog's "Cancelar": clears both fields.
-    void cancelarNuevoRpc();
+    void cancelarNuevoRpc() { rpcEditor_.cancelarNuevoRpc(); }
     // Deletes the added entry at the position after the player confirms.
-    QCoro::Task<> eliminarRpc(int index);
+    QCoro::Task<> eliminarRpc(int index) { return rpcEditor_.eliminarRpc(index); }
 
     // Endpoint health: "🩺 Probar RPCs", each endpoint's mark, and the endpoint suggested after
     // repeated failed reads of the one in use.
@@ -127,7 +130,7 @@ public:
     QString rpcMarca(const QString& url) const { return rpcHealth_.marca(url); }
     const std::optional<RpcEntry>& rpcSugerido() const { return rpcHealth_.sugerencia(); }
     // The suggestion's button: switches to it, unless a payment or an entry is on its way.
-    void cambiarARpcSugerido();
+    void cambiarARpcSugerido() { rpcEditor_.cambiarARpcSugerido(); }
     void descartarRpcSugerido() { rpcHealth_.olvidarSugerencia(); }
 
     // Entering a nest: forwarded to the entry flow and the payment.
@@ -139,8 +142,8 @@ public:
     // "🔎 Buscar mis Hashes en la Blockchain": searches the chain for the wallet's unused hashes
     // and follows the search in its dialog, then records the draws the wallet is in. One search
     // at a time.
-    QCoro::Task<> buscarMisHashes();
-    bool buscandoHashes() const { return recovery_ != nullptr; }
+    QCoro::Task<> buscarMisHashes() { return sorteos_.buscarMisHashes(); }
+    bool buscandoHashes() const { return sorteos_.buscando(); }
     // "📜 Mi historial": opens the wallet's history on the selected endpoint.
     void verHistorial();
     // "💸 Retirar BNB": forwarded to the withdrawal flow. One at a time.
@@ -171,11 +174,11 @@ private:
     using NewWalletWrite =
         std::function<QCoro::Task<game::WalletRecord::NewWalletResult>(game::WalletRecord)>;
     RpcHealth::Sources rpcHealthSources();
+    RpcEditor::Sources rpcEditorSources();
+    NidoSorteos::Sources sorteosSources();
     // Writes a new wallet through the record and shows it, or tells the player why not
     // (failurePrefix + the cause). True once it is stored and shown.
     QCoro::Task<bool> storeNewWallet(NewWalletWrite write, QString failurePrefix);
-    // The draws the wallet is in on the chain, kept to be followed from this screen.
-    QCoro::Task<> recordDrawsOnTheChain();
 
     // Ended first thing in the destructor, checked after every wait.
     game::Lifetime lifetime_;
@@ -203,14 +206,11 @@ private:
     QPointer<QTimer> balanceTimer_;
     std::shared_ptr<chain::ChainClient> chainClient_;
 
-    QString rpcUrlText_;
-    QString rpcChainIdText_;
-    QList<game::DrawInProgress> sorteosEnCurso_;
-
     NidoEntryFlow entryFlow_;
     NidoSettlement settlement_;
     NidoRetiro retiro_;
-    std::unique_ptr<HashRecovery> recovery_;
+    NidoSorteos sorteos_;
+    RpcEditor rpcEditor_;
 };
 
 } // namespace cascalux::nido
