@@ -23,7 +23,8 @@ CascaluxApp::CascaluxApp(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(navigation_);
-    navigation_->push(new HomeScreen);
+    // Built in the stack, not moved into it: a screen that changes parents is laid out again.
+    navigation_->push(new HomeScreen(navigation_));
 }
 
 } // namespace cascalux::app

@@ -41,7 +41,12 @@ HomeScreen::HomeScreen(std::function<QWidget*()> nidoScreen, QWidget* parent)
     , termsCheckBox_(new QCheckBox(QStringLiteral("Acepto los Términos y Condiciones")))
     , termsStatus_(new QLabel) {
     setObjectName(QStringLiteral("homeScreen"));
-    auto* page = new ui::ScrollPage;
+    // The page is in place before its content: each widget that changes parents makes the
+    // scroll area lay out everything it holds again, and the emoji are costly to measure.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* page = new ui::ScrollPage(this);
+    layout->addWidget(page);
     page->setColumnAlignment(Qt::AlignVCenter);
     page->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded); // the page is short
     ui::ContentColumn* column = page->column();
@@ -71,10 +76,6 @@ HomeScreen::HomeScreen(std::function<QWidget*()> nidoScreen, QWidget* parent)
     termsButton->setObjectName(QStringLiteral("termsButton"));
     column->add(termsButton, Qt::AlignHCenter);
     column->add(new ui::Footer);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
 
     connect(state_, &HomeScreenState::changed, this, &HomeScreen::render);
     connect(termsCheckBox_, &QCheckBox::toggled, state_, &HomeScreenState::setTermsAccepted);

@@ -4,15 +4,13 @@
 // to standard error.
 //
 //   startup_bench <runs> <program> <anchor program>
-#include <xcb/xcb.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <optional>
 #include <poll.h>
@@ -23,6 +21,7 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+#include <xcb/xcb.h>
 
 extern char** environ;
 
@@ -182,8 +181,8 @@ double median(std::vector<double> values) {
 }
 
 void printFigure(const char* name, const char* unit, double ours, double anchor, double target) {
-    std::printf("%s: %.1f %s, empty Qt window %.1f %s, ratio %.2fx (target <= %.1fx)\n", name,
-                ours, unit, anchor, unit, ours / anchor, target);
+    std::printf("%s: %.1f %s, empty Qt window %.1f %s, ratio %.2fx (target <= %.1fx)\n", name, ours,
+                unit, anchor, unit, ours / anchor, target);
 }
 
 } // namespace
