@@ -5,6 +5,7 @@
 #include "app/screens/nido/nido_screen.h"
 #include "app/ui/content_column.h"
 #include "app/ui/footer/footer.h"
+#include "app/ui/measured_label.h"
 #include "app/ui/navigation_stack.h"
 #include "app/ui/scroll_page.h"
 #include "app/ui/theme.h"
@@ -20,9 +21,8 @@ namespace cascalux::app {
 namespace {
 
 QLabel* centredLabel(const QString& text, const QString& style) {
-    auto* label = new QLabel(text);
+    auto* label = new ui::MeasuredLabel(text);
     label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
     label->setStyleSheet(style);
     return label;
 }
@@ -39,7 +39,7 @@ HomeScreen::HomeScreen(std::function<QWidget*()> nidoScreen, QWidget* parent)
     , state_(new HomeScreenState(this))
     , enterButton_(new QPushButton(QStringLiteral("Entrar al juego")))
     , termsCheckBox_(new QCheckBox(QStringLiteral("Acepto los Términos y Condiciones")))
-    , termsStatus_(new QLabel) {
+    , termsStatus_(new ui::MeasuredLabel(QString())) {
     setObjectName(QStringLiteral("homeScreen"));
     // The page is in place before its content: each widget that changes parents makes the
     // scroll area lay out everything it holds again, and the emoji are costly to measure.
@@ -68,7 +68,6 @@ HomeScreen::HomeScreen(std::function<QWidget*()> nidoScreen, QWidget* parent)
 
     termsStatus_->setObjectName(QStringLiteral("termsStatus"));
     termsStatus_->setAlignment(Qt::AlignCenter);
-    termsStatus_->setWordWrap(true);
     column->add(termsStatus_);
 
     QPushButton* termsButton =

@@ -1,7 +1,7 @@
 // Starts a program and its anchor (an empty Qt window) alternately under the X server of
 // $DISPLAY and prints, as medians over the runs, the time from exec until the server maps each
 // one's window, and each one's peak memory (VmHWM) 1.5 s after that map. Every run's figures go
-// to standard error.
+// to standard error, with the processor time each program had used when its window was mapped.
 //
 //   startup_bench <runs> <program> <anchor program>
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <poll.h>
@@ -34,6 +35,7 @@ constexpr auto kMapTimeLimit = std::chrono::seconds(20);
 
 struct Sample {
     double mapMs;
+    double cpuMs; // processor time of all its threads when the map was seen
     double peakMiB;
 };
 
@@ -141,6 +143,20 @@ bool running(pid_t pid) {
     return waitpid(pid, &status, WNOHANG) == 0;
 }
 
+// The processor time that the process's threads have used so far, in ms: the figure that a
+// loaded machine disturbs least.
+double cpuMs(pid_t pid) {
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    double nanoseconds = 0;
+    for (const auto& task : std::filesystem::directory_iterator(tasks)) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        double onCpu = 0;
+        schedstat >> onCpu;
+        nanoseconds += onCpu;
+    }
+    return nanoseconds / 1e6;
+}
+
 // The process's peak resident memory so far, in MiB.
 double peakMiB(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -164,12 +180,13 @@ Sample measure(XServer& server, const std::string& program) {
         stop(pid);
         throw std::runtime_error(program + " mapped no window");
     }
+    const double cpuAtMap = cpuMs(pid);
     std::this_thread::sleep_until(*mapped + kSettleTime);
     if (!running(pid)) {
         throw std::runtime_error(program + " ended before its memory was read");
     }
     const Sample sample{std::chrono::duration<double, std::milli>(*mapped - started).count(),
-                        peakMiB(pid)};
+                        cpuAtMap, peakMiB(pid)};
     stop(pid);
     return sample;
 }
@@ -199,8 +216,11 @@ int main(int argc, char* argv[]) {
         for (int run = 1; run <= runs; ++run) {
             const Sample ours = measure(server, argv[2]);
             const Sample anchor = measure(server, argv[3]);
-            std::fprintf(stderr, "run %d: %.1f ms %.1f MiB, empty Qt window %.1f ms %.1f MiB\n",
-                         run, ours.mapMs, ours.peakMiB, anchor.mapMs, anchor.peakMiB);
+            std::fprintf(stderr,
+                         "run %d: %.1f ms (processor %.1f ms) %.1f MiB, empty Qt window %.1f ms "
+                         "(processor %.1f ms) %.1f MiB\n",
+                         run, ours.mapMs, ours.cpuMs, ours.peakMiB, anchor.mapMs, anchor.cpuMs,
+                         anchor.peakMiB);
             maps.push_back(ours.mapMs);
             anchorMaps.push_back(anchor.mapMs);
             peaks.push_back(ours.peakMiB);
