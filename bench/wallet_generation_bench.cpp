@@ -3,8 +3,9 @@
 // Usage: wallet_generation_bench [iterations]. Prints "wallet-generation-ours: <ms> ms/op", the
 // processor time per wallet of the fastest of five equal batches (the build machine is shared:
 // processor time and the least disturbed batch keep other jobs out of the figure), the peak
-// resident memory of the process, and last "pbkdf2-openssl: <ms> ms/op": OpenSSL's PBKDF2 alone
-// as BIP-39 runs it for the seed, the floor under every wallet's figure.
+// resident memory of the process, "pbkdf2-openssl: <ms> ms/op": OpenSSL's PBKDF2 alone as BIP-39
+// runs it for the seed, the floor under every wallet's figure, and last the wallet against it:
+// "wallet-generation: <ms> ms/op, OpenSSL PBKDF2 <ms> ms/op, target <= 1.25x, ratio <x>x".
 
 #include "platform/crypto/secure_random.h"
 #include "platform/crypto/user_id_signature.h"
@@ -28,6 +29,9 @@ namespace {
 
 constexpr int defaultIterations = 300;
 constexpr int batches = 5;
+// A wallet is one PBKDF2 plus a few point multiplications and a signature: within a quarter of
+// the bare PBKDF2, or something else costs.
+constexpr double kTargetRatio = 1.25;
 
 QString userIdLikeTheWallet() {
     const QString time = QString::number(QDateTime::currentMSecsSinceEpoch(), 36).right(8);
@@ -111,5 +115,8 @@ int main(int argc, char* argv[]) {
     std::printf("pbkdf2-openssl: %.3f ms/op (OpenSSL PKCS5_PBKDF2_HMAC, SHA-512, 2048 rounds, "
                 "64 bytes: the BIP-39 seed alone; best of %d batches of %d)\n",
                 seedMs, batches, perBatch);
+    std::printf("wallet-generation: %.3f ms/op, OpenSSL PBKDF2 %.3f ms/op, target <= %.2fx, "
+                "ratio %.2fx\n",
+                walletMs, seedMs, kTargetRatio, walletMs / seedMs);
     return 0;
 }

@@ -1,12 +1,12 @@
-// Shows the incubator in its first phase, with its animation playing, for a while (10 s unless
-// given) in an app-sized window, and prints the processor time the process used as a share of
-// one core:
+// Shows the incubator in its first phase, with its 300 x 300 animation playing, for a whole phase
+// (60 s unless given) in an app-sized window, and prints the processor time the process used as
+// a share of one core:
 //
 //   incubadora_phase_cpu_bench [seconds]
-//   incubadora-phase-cpu: 3.2 % of one core (target 10 %)
+//   incubadora-phase-cpu: 3.2 % of one core, target <= 10 %, ratio 0.32x
 //
-// Run it under the offscreen platform (QT_QPA_PLATFORM=offscreen), from the build folder's
-// bench/incubadora, where the animations delivered beside the app lie in ../../bin/data.
+// Run it on a real window system (bench/on-xvfb), not only offscreen: drawing to the X server is
+// part of the cost. The animations delivered beside the app lie in the build folder's bin/data.
 #include "app/assets/app_assets.h"
 #include "app/screens/incubadora/incubadora.h"
 #include "app/screens/incubadora/incubadora_state.h"
@@ -20,6 +20,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 
@@ -30,7 +32,13 @@ namespace {
 
 constexpr double kTargetPercent = 10.0;
 
-IncubadoraDependencies benchDependencies() {
+// The phase's second lasts a little longer than a second, so that the whole measurement falls
+// inside the first phase.
+std::chrono::milliseconds tickCovering(int seconds) {
+    return std::chrono::milliseconds((seconds + 2) * 1000 / kSegundosFase + 1);
+}
+
+IncubadoraDependencies benchDependencies(int seconds) {
     auto node = std::make_shared<testing::FakeDrawNode>();
     node->participantes = {10}; // full at the first read: the first phase begins at once
     IncubadoraDependencies dependencies;
@@ -40,6 +48,7 @@ IncubadoraDependencies benchDependencies() {
     auto preferences = std::make_shared<store::MemoryPreferences>();
     preferences->setBool(QStringLiteral("noMostrarMensajeBienvenida"), true);
     dependencies.preferences = preferences;
+    dependencies.timings.tick = std::max(tickCovering(seconds), dependencies.timings.tick);
     dependencies.nidoScreen = [] {
         return new QWidget;
     };
@@ -66,13 +75,13 @@ IncubadoraArgs benchArgs() {
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     ui::theme::apply(application);
-    const int seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10;
+    const int seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : kSegundosFase;
 
     QWidget window;
     window.resize(450, 750);
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* screen = new Incubadora(benchArgs(), benchDependencies(), &window);
+    auto* screen = new Incubadora(benchArgs(), benchDependencies(seconds), &window);
     layout->addWidget(screen);
     window.show();
 
@@ -95,7 +104,7 @@ int main(int argc, char* argv[]) {
     const double processorSeconds =
         static_cast<double>(std::clock() - processorStart) / CLOCKS_PER_SEC;
     const double percent = 100.0 * processorSeconds / (static_cast<double>(wall.elapsed()) / 1000);
-    std::printf("incubadora-phase-cpu: %.1f %% of one core (target %.0f %%)\n", percent,
-                kTargetPercent);
+    std::printf("incubadora-phase-cpu: %.1f %% of one core, target <= %.0f %%, ratio %.2fx\n",
+                percent, kTargetPercent, percent / kTargetPercent);
     return 0;
 }

@@ -198,8 +198,8 @@ double median(std::vector<double> values) {
 }
 
 void printFigure(const char* name, const char* unit, double ours, double anchor, double target) {
-    std::printf("%s: %.1f %s, empty Qt window %.1f %s, ratio %.2fx (target <= %.1fx)\n", name, ours,
-                unit, anchor, unit, ours / anchor, target);
+    std::printf("%s: %.1f %s, empty Qt window %.1f %s, target <= %.1fx, ratio %.2fx\n", name, ours,
+                unit, anchor, unit, target, ours / anchor);
 }
 
 } // namespace
