@@ -19,7 +19,7 @@ class HistorialRowList : public QWidget {
 
 public:
     // The rows built per turn of the event loop.
-    static constexpr int kRowsPerTurn = 6;
+    static constexpr int kRowsPerTurn = 1;
 
     explicit HistorialRowList(game::ExplorerUrls explorer, QWidget* parent = nullptr);
 
