@@ -111,7 +111,8 @@ private slots:
         // Nothing after the cached block: the node is asked for the latest block only.
         QCOMPARE(node->methods(), QStringList{QStringLiteral("eth_blockNumber")});
 
-        QTRY_COMPARE(screen.findChildren<HistorialRowView*>().size(), kRows);
+        // One row per turn of the event loop: a long list takes a while under the sanitizers.
+        QTRY_COMPARE_WITH_TIMEOUT(screen.findChildren<HistorialRowView*>().size(), kRows, 60000);
         const QList<HistorialRowView*> views = screen.findChildren<HistorialRowView*>();
         for (int i = 0; i < kRows; ++i) {
             const QString block =
