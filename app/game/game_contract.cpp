@@ -3,6 +3,8 @@
 #include "platform/chain/abi_codec.h"
 #include "platform/chain/chain_error.h"
 
+#include <QHash>
+#include <QMutex>
 #include <limits>
 
 namespace cascalux::game {
@@ -35,6 +37,21 @@ AbiValue firstOf(const AbiValue::List& outputs, const QString& function) {
     return outputs.front();
 }
 
+// The ABI of each text, parsed once per run: every screen and flow builds its own handles, and
+// parsing the game contract's ABI again each time holds up the UI thread.
+chain::ContractAbi abiOf(const QString& json) {
+    static QMutex mutex;
+    static QHash<QString, chain::ContractAbi> parsed;
+    const QMutexLocker lock(&mutex);
+    const auto known = parsed.constFind(json);
+    if (known != parsed.constEnd()) {
+        return *known;
+    }
+    const chain::ContractAbi abi = chain::ContractAbi::fromJson(json);
+    parsed.insert(json, abi);
+    return abi;
+}
+
 } // namespace
 
 qint64 toInt64(const BigInt& value, const QString& what) {
@@ -45,7 +62,7 @@ qint64 toInt64(const BigInt& value, const QString& what) {
 }
 
 GameContract::GameContract(const QString& abiJson, const QString& address)
-    : contract_(chain::ContractAbi::fromJson(abiJson), address) {
+    : contract_(abiOf(abiJson), address) {
 }
 
 QCoro::Task<AbiValue> GameContract::firstOutput(chain::ChainClient& client, const QString& function,

@@ -3,11 +3,10 @@
 #include "app/ui/accessibility.h"
 #include "app/ui/box.h"
 #include "app/ui/clipboard.h"
+#include "app/ui/measured_label.h"
 #include "app/ui/secret_clipboard.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextDocument>
@@ -17,32 +16,6 @@
 namespace cascalux::ui {
 
 namespace {
-
-// A label whose text does not change, with its heights for the widths asked kept until its font
-// or style changes.
-class FixedTextLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-
-    int heightForWidth(int width) const override {
-        auto found = heights_.find(width);
-        if (found == heights_.end()) {
-            found = heights_.insert(width, QLabel::heightForWidth(width));
-        }
-        return *found;
-    }
-
-protected:
-    void changeEvent(QEvent* event) override {
-        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
-            heights_.clear();
-        }
-        QLabel::changeEvent(event);
-    }
-
-private:
-    mutable QHash<int, int> heights_;
-};
 
 // The label and the row under it, in a framed box.
 QWidget* labelledBox(const QString& label, QHBoxLayout* row, const QString& objectName) {
@@ -70,7 +43,7 @@ void copyPlain(const QWidget* from, const QString& value) {
 } // namespace
 
 QLabel* fixedText(const QString& text, QRgb colour) {
-    auto* label = new FixedTextLabel(text);
+    auto* label = new MeasuredLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     // A palette colour costs less than a style sheet on each label.

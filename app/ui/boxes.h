@@ -14,8 +14,8 @@ class QWidget;
 // show a value. Every text is shown as plain text, never as markup.
 namespace cascalux::ui {
 
-// theme::text for a text that is set once: the label measures its height for a width only
-// once. Each measure lays the whole text out again, which is slow for long texts and emoji.
+// theme::text for a text that is set once, on a MeasuredLabel: its heights are remembered for
+// the run. Each measure lays the whole text out again, which is slow for long texts and emoji.
 QLabel* fixedText(const QString& text, QRgb colour = theme::kWhite);
 
 // theme::heading for a text that is set once, measured as fixedText is.

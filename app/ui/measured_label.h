@@ -1,16 +1,16 @@
 #pragma once
 
 #include <QFont>
-#include <QHash>
 #include <QLabel>
 #include <QMargins>
 
 namespace cascalux::ui {
 
-// A word-wrapping label that remembers its height for each width while its text, font and
-// frame stay the same. The layouts ask the same question many times while a screen is built
-// and shown, and measuring colour emoji is costly: the emoji font's glyphs are decoded again
-// each time they are measured.
+// A word-wrapping label whose heights for each width are remembered for the whole run, shared
+// by every measured label with the same text, font and frame. The layouts ask the same question
+// many times while a screen is built and shown, every opening of a screen builds its labels
+// anew with the same texts, and measuring colour emoji is costly: the emoji font's glyphs are
+// decoded again each time they are measured.
 class MeasuredLabel : public QLabel {
     Q_OBJECT
 
@@ -19,9 +19,9 @@ public:
 
     int heightForWidth(int width) const override;
 
-private:
-    // What the height depends on besides the width.
+    // What a height depends on: the width and the label's text, font and frame.
     struct Measure {
+        int width = 0;
         QString text;
         QFont font;
         QMargins margins;
@@ -34,10 +34,10 @@ private:
         bool operator==(const Measure& other) const = default;
     };
 
-    Measure currentMeasure() const;
-
-    mutable Measure measuredFor_;
-    mutable QHash<int, int> heights_;
+private:
+    Measure measureAt(int width) const;
 };
+
+size_t qHash(const MeasuredLabel::Measure& measure, size_t seed = 0) noexcept;
 
 } // namespace cascalux::ui

@@ -1,5 +1,6 @@
 #include "platform/chain/http_transport.h"
 
+#include "platform/chain/ca_certificates.h"
 #include "platform/chain/chain_error.h"
 
 #include <QCoroNetworkReply>
@@ -8,7 +9,6 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QTimer>
-#include <QtDebug>
 #include <optional>
 
 namespace cascalux::chain {
@@ -19,17 +19,12 @@ QSslConfiguration sslConfigurationWith(const HttpTransportOptions& options) {
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     QList<QSslCertificate> extra = options.extraCaCertificates;
     if (!options.extraCaFile.isEmpty()) {
-        const auto fromFile = QSslCertificate::fromPath(options.extraCaFile, QSsl::Pem);
-        if (fromFile.isEmpty()) {
-            // Requests then fail with the TLS error, which says more than a failure here.
-            qWarning().noquote() << "No CA certificate could be read from" << options.extraCaFile;
-        }
-        extra += fromFile;
+        extra += caCertificatesOfFile(options.extraCaFile);
     }
     // Setting CA certificates, even none, stops Qt from looking up the system's authorities
     // when a handshake needs them: with extra ones the system's are set along with them.
     if (!extra.isEmpty()) {
-        configuration.setCaCertificates(QSslConfiguration::systemCaCertificates() + extra);
+        configuration.setCaCertificates(systemCaCertificates() + extra);
     }
     return configuration;
 }

@@ -1,6 +1,6 @@
 #include "app/screens/historial/historial_screen.h"
 
-#include "app/screens/historial/historial_row_view.h"
+#include "app/screens/historial/historial_row_list.h"
 #include "app/screens/historial/historial_screen_state.h"
 #include "app/screens/historial/historial_texts.h"
 #include "app/ui/app_bar.h"
@@ -51,8 +51,7 @@ HistorialScreen::HistorialScreen(HistorialArgs args, HistorialDependencies depen
     , notice_(
           named(ui::theme::text(QString(), ui::theme::kYellow), QStringLiteral("historialAviso")))
     , empty_(named(ui::fixedText(texts::kVacio), QStringLiteral("historialVacio")))
-    , list_(new QWidget)
-    , listLayout_(new QVBoxLayout(list_)) {
+    , list_(new HistorialRowList(state_->explorer())) {
     setObjectName(QStringLiteral("historialScreen"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -69,9 +68,6 @@ HistorialScreen::HistorialScreen(HistorialArgs args, HistorialDependencies depen
     column->addWidget(reading_);
     column->addWidget(notice_);
     column->addWidget(empty_);
-    list_->setObjectName(QStringLiteral("historialFilas"));
-    listLayout_->setContentsMargins(0, 0, 0, 0);
-    listLayout_->setSpacing(8);
     column->addWidget(list_);
     page_->column()->add(body);
 
@@ -125,22 +121,11 @@ void HistorialScreen::renderReading() {
     notice_->setVisible(!notice.isEmpty());
 }
 
-// The list is rebuilt only when its rows have changed.
 void HistorialScreen::renderRows() {
     const QList<HistorialRow>& rows = state_->rows();
     const HistorialLoadStatus* load = state_->load();
     empty_->setVisible(rows.isEmpty() && load && load->ended());
-    if (rows == shownRows_) {
-        return;
-    }
-    shownRows_ = rows;
-    while (QLayoutItem* item = listLayout_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    for (const HistorialRow& row : rows) {
-        listLayout_->addWidget(new HistorialRowView(row, state_->explorer()));
-    }
+    list_->setRows(rows);
 }
 
 } // namespace cascalux::historial

@@ -2,7 +2,6 @@
 
 #include "app/screens/historial/historial_args.h"
 #include "app/screens/historial/historial_dependencies.h"
-#include "app/screens/historial/historial_row.h"
 
 #include <QWidget>
 #include <memory>
@@ -10,7 +9,6 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QVBoxLayout;
 
 namespace cascalux::ui {
 class ScrollPage;
@@ -18,6 +16,7 @@ class ScrollPage;
 
 namespace cascalux::historial {
 
+class HistorialRowList;
 class HistorialScreenState;
 
 // "📜 Mi historial": the totals, the reading of the new blocks with its progress and
@@ -49,9 +48,7 @@ private:
     QPushButton* cancelar_ = nullptr;
     QLabel* notice_;
     QLabel* empty_;
-    QWidget* list_;
-    QVBoxLayout* listLayout_;
-    QList<HistorialRow> shownRows_;
+    HistorialRowList* list_;
 };
 
 } // namespace cascalux::historial

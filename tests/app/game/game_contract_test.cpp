@@ -2,10 +2,13 @@
 #include "app/assets/app_assets.h"
 #include "app/game/game_contract.h"
 #include "fake_node.h"
+#include "platform/chain/chain_error.h"
 #include "platform/crypto/hex.h"
 #include "platform/crypto/keccak.h"
 
 #include <QCoroTask>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QtTest>
 
 using namespace cascalux;
@@ -57,6 +60,27 @@ private slots:
             "0123456789abmitvfg1s", QByteArray(65, '\x22'), hash, 1, 10);
         QCOMPARE(entrada.left(4),
                  crypto::keccak256("entrarCanasta(string,bytes,bytes32,uint256,uint256)").left(4));
+    }
+
+    // Each ABI text gives its own handles, however many were built from other texts before, and
+    // a text that is no ABI fails every time.
+    void eachAbiTextGivesItsOwnFunctions() {
+        const QString full = app::readAppAsset(QStringLiteral("assets/contract_abi.json"));
+        QJsonArray withoutPago;
+        for (const QJsonValue member : QJsonDocument::fromJson(full.toUtf8()).array()) {
+            if (member.toObject().value(QLatin1String("name")).toString() !=
+                QLatin1String("pagarEntrada")) {
+                withoutPago.append(member);
+            }
+        }
+        const QString partial = QString::fromUtf8(QJsonDocument(withoutPago).toJson());
+        const QByteArray hash(32, '\x11');
+        for (int round = 0; round < 2; ++round) {
+            QCOMPARE(GameContract(full, kGame).encodePagarEntrada(2, hash, 5).size(), 4 + 3 * 32);
+            QVERIFY_THROWS_EXCEPTION(chain::ChainError,
+                                     GameContract(partial, kGame).encodePagarEntrada(2, hash, 5));
+            QVERIFY_THROWS_EXCEPTION(chain::ChainError, GameContract(QStringLiteral("{}"), kGame));
+        }
     }
 
     void hashGeneradoOfThisContractOnly() {

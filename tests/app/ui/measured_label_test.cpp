@@ -16,32 +16,39 @@ const QString kText =
 
 Q_DECLARE_METATYPE(Change)
 
+namespace {
+
+// Changes that each alter the label's height at some widths.
+void changes() {
+    QTest::addColumn<Change>("change");
+    QTest::newRow("nothing") << Change([](QLabel&) {});
+    QTest::newRow("longer text") << Change([](QLabel& label) {
+        label.setText(kText + QStringLiteral("\n🏆 ¡90% para el ganador!\n¡¡Dale huevo!!"));
+    });
+    QTest::newRow("larger font from a style sheet") << Change([](QLabel& label) {
+        label.setStyleSheet(QStringLiteral("font-size: 26pt; font-weight: bold;"));
+    });
+    QTest::newRow("contents margins")
+        << Change([](QLabel& label) { label.setContentsMargins(20, 10, 20, 10); });
+    QTest::newRow("padding from a style sheet") << Change(
+        [](QLabel& label) { label.setStyleSheet(QStringLiteral("padding: 12px 40px;")); });
+    QTest::newRow("indent") << Change([](QLabel& label) { label.setIndent(40); });
+    QTest::newRow("frame") << Change([](QLabel& label) {
+        label.setFrameStyle(QFrame::Box | QFrame::Plain);
+        label.setLineWidth(8);
+    });
+    QTest::newRow("no word wrap") << Change([](QLabel& label) { label.setWordWrap(false); });
+}
+
+} // namespace
+
 class MeasuredLabelTest : public QObject {
     Q_OBJECT
 
 private slots:
     // Heights remembered before a change must not be answered after it: each change is made to
     // a measured label and to a plain one, which must then agree at every width.
-    void heightFollowsEveryChange_data() {
-        QTest::addColumn<Change>("change");
-        QTest::newRow("nothing") << Change([](QLabel&) {});
-        QTest::newRow("longer text") << Change([](QLabel& label) {
-            label.setText(kText + QStringLiteral("\n🏆 ¡90% para el ganador!\n¡¡Dale huevo!!"));
-        });
-        QTest::newRow("larger font from a style sheet") << Change([](QLabel& label) {
-            label.setStyleSheet(QStringLiteral("font-size: 26pt; font-weight: bold;"));
-        });
-        QTest::newRow("contents margins")
-            << Change([](QLabel& label) { label.setContentsMargins(20, 10, 20, 10); });
-        QTest::newRow("padding from a style sheet") << Change(
-            [](QLabel& label) { label.setStyleSheet(QStringLiteral("padding: 12px 40px;")); });
-        QTest::newRow("indent") << Change([](QLabel& label) { label.setIndent(40); });
-        QTest::newRow("frame") << Change([](QLabel& label) {
-            label.setFrameStyle(QFrame::Box | QFrame::Plain);
-            label.setLineWidth(8);
-        });
-        QTest::newRow("no word wrap") << Change([](QLabel& label) { label.setWordWrap(false); });
-    }
+    void heightFollowsEveryChange_data() { changes(); }
 
     void heightFollowsEveryChange() {
         QFETCH(Change, change);
@@ -60,6 +67,28 @@ private slots:
 
         for (int width = 40; width <= 400; width += 40) {
             QCOMPARE(measured.heightForWidth(width), plain.heightForWidth(width));
+        }
+    }
+
+    // The heights are shared by the labels of the whole run: a label answers as a plain one,
+    // whether labels with or without the change were measured before it.
+    void eachLabelAnswersForItself_data() { changes(); }
+
+    void eachLabelAnswersForItself() {
+        QFETCH(Change, change);
+        for (const bool changed : {true, false, true, false}) {
+            MeasuredLabel measured(kText);
+            QLabel plain(kText);
+            plain.setWordWrap(true);
+            if (changed) {
+                change(measured);
+                change(plain);
+            }
+            measured.ensurePolished();
+            plain.ensurePolished();
+            for (int width = 40; width <= 400; width += 40) {
+                QCOMPARE(measured.heightForWidth(width), plain.heightForWidth(width));
+            }
         }
     }
 

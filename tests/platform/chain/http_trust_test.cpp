@@ -4,6 +4,8 @@
 #include "test_certificate_authority.h"
 #include "tls_test_server.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace cascalux::chain;
@@ -117,6 +119,25 @@ private slots:
         QVERIFY2(error->text().contains(reason, Qt::CaseInsensitive), qPrintable(error->text()));
         QVERIFY2(!error->text().contains(server.url().toString()), qPrintable(error->text()));
         QVERIFY(server.requests().isEmpty());
+    }
+
+    // The extra authorities' file is read once per run: a later client trusts what the first
+    // one read, even once the file holds nothing.
+    void readsAnExtraCaFileOnce() {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("devnet-ca.pem"));
+        QVERIFY(QFile::copy(devnetAuthority_.caFile(), path));
+        TlsTestServer server(blockNumber, devnetAuthority_);
+        HttpTransportOptions options;
+        options.extraCaFile = path;
+        for (int client = 1; client <= 2; ++client) {
+            ChainClient chain(server.url(), options);
+            const auto error = failureOf(chain.blockNumber(handshakeLimit));
+            QVERIFY2(!error, error ? qPrintable(error->text()) : "");
+            QFile emptied(path);
+            QVERIFY(emptied.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        }
+        QCOMPARE(server.requests().size(), 2);
     }
 
 private:

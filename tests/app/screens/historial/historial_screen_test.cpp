@@ -2,6 +2,7 @@
 // on the chain; the reading with its "Cancelar"; and the screen's end while the node has not
 // answered.
 #include "app/screens/historial/historial_cache.h"
+#include "app/screens/historial/historial_row_list.h"
 #include "app/screens/historial/historial_row_view.h"
 #include "app/screens/historial/historial_screen.h"
 #include "app/screens/historial/historial_screen_state.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QtTest>
+#include <algorithm>
 
 using namespace cascalux;
 using namespace cascalux::historial;
@@ -66,6 +68,24 @@ HistorialDependencies dependenciesOn(std::shared_ptr<chain::Transport> transport
     return dependencies;
 }
 
+// The block of each row the list shows, top to bottom.
+QList<quint64> shownBlocks(const QWidget& list) {
+    QList<quint64> blocks;
+    for (const HistorialRowView* view : list.findChildren<HistorialRowView*>()) {
+        const QString text = view->findChild<QLabel*>(QStringLiteral("filaBloque"))->text();
+        blocks.append(text.section(u' ', 2, 2).toULongLong());
+    }
+    return blocks;
+}
+
+QList<quint64> blocksOf(const QList<HistorialRow>& rows) {
+    QList<quint64> blocks;
+    for (const HistorialRow& row : rows) {
+        blocks.append(row.bloque);
+    }
+    return blocks;
+}
+
 const HistorialArgs kArgs{QStringLiteral("https://node.example/"), kContract, abiJson(), kWallet};
 
 } // namespace
@@ -91,8 +111,9 @@ private slots:
         // Nothing after the cached block: the node is asked for the latest block only.
         QCOMPARE(node->methods(), QStringList{QStringLiteral("eth_blockNumber")});
 
+        // One row per turn of the event loop: a long list takes a while under the sanitizers.
+        QTRY_COMPARE_WITH_TIMEOUT(screen.findChildren<HistorialRowView*>().size(), kRows, 60000);
         const QList<HistorialRowView*> views = screen.findChildren<HistorialRowView*>();
-        QCOMPARE(views.size(), kRows);
         for (int i = 0; i < kRows; ++i) {
             const QString block =
                 views.at(i)->findChild<QLabel*>(QStringLiteral("filaBloque"))->text();
@@ -126,6 +147,44 @@ private slots:
         // The page scrolls.
         QScrollBar* scroll = screen.findChild<ui::ScrollPage*>()->verticalScrollBar();
         QTRY_VERIFY(scroll->maximum() > 0);
+    }
+
+    // The list is built a few rows per turn of the event loop. Rows given while it is being
+    // built replace the old ones, which leave nothing behind; it ends whole and in order.
+    void aLongListIsBuiltInPortionsWholeAndInOrder() {
+        HistorialRowList list{game::ExplorerUrls(QString())};
+        list.setRows(longHistory());
+        QCOMPARE(list.findChildren<HistorialRowView*>().size(),
+                 qsizetype(HistorialRowList::kRowsPerTurn));
+        QTRY_VERIFY(list.findChildren<HistorialRowView*>().size() > kRows / 2);
+
+        QList<HistorialRow> newer = longHistory().mid(kRows / 4);
+        std::reverse(newer.begin(), newer.end());
+        list.setRows(newer);
+        QVERIFY(!list.complete());
+        QTRY_VERIFY(list.complete());
+        QCOMPARE(shownBlocks(list), blocksOf(newer));
+    }
+
+    // The screen goes while its list is being built: no row of it is built afterwards.
+    void aClosedScreenBuildsNoMoreRows() {
+        auto preferences = std::make_shared<store::MemoryPreferences>();
+        HistorialCache(preferences, kWallet, kContract, 0)
+            .write(HistorialSnapshot{kLastBlock, longHistory()});
+        auto node =
+            std::make_shared<chain::testing::ScriptedTransport>([](const QJsonObject& request) {
+                return chain::testing::resultReply(request, QStringLiteral("0x186a0"));
+            });
+        auto screen =
+            std::make_unique<HistorialScreen>(kArgs, dependenciesOn(node, preferences), nullptr);
+        screen->show();
+        QTRY_VERIFY(!screen->findChildren<HistorialRowView*>().isEmpty());
+        QVERIFY(screen->findChildren<HistorialRowView*>().size() < kRows);
+        screen.reset();
+        QTest::qWait(50);
+        for (QWidget* widget : QApplication::allWidgets()) {
+            QVERIFY(!qobject_cast<HistorialRowView*>(widget));
+        }
     }
 
     void cancelarEndsTheReading() {
