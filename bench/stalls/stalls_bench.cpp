@@ -9,6 +9,7 @@
 // the history shows a long cached list. Run it under the offscreen platform
 // (QT_QPA_PLATFORM=offscreen); the incubator reads its animations from the build folder.
 #include "app/assets/app_assets.h"
+#include "app/main/home_screen.h"
 #include "app/screens/canastas/canastas_screen.h"
 #include "app/screens/canastas/canastas_screen_state.h"
 #include "app/screens/historial/historial_cache.h"
@@ -90,6 +91,15 @@ std::shared_ptr<store::MemorySecureStore> storedWallet() {
     store->values()[QStringLiteral("publicAddress")] = kAddress;
     store->values()[QStringLiteral("noMostrarMensajeBienvenida")] = QStringLiteral("true");
     return store;
+}
+
+// The player reaches the nest screen from the home screen, which has drawn the run's first texts
+// (and so loaded its fonts) by then.
+void showHome(bench::StallMeter& meter) {
+    app::HomeScreen home([] { return nullptr; }, nullptr);
+    home.resize(450, 750);
+    home.show();
+    meter.runFor(200ms);
 }
 
 // The nest screen with a stored wallet, until its three prices are on screen; the endpoint
@@ -224,6 +234,7 @@ int main(int argc, char** argv) {
     bench::StallMeter meter;
     meter.runFor(50ms);
 
+    showHome(meter);
     report("nest-first-opening", openNest(meter));
     double later = 0;
     double endpointCheck = 0;
