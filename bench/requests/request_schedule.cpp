@@ -115,11 +115,14 @@ void basketScreen(Schedule& s, const GameMarks& m, const GameTimings& t, const R
 // once (PagoFallido, Reembolsado).
 void incubator(Schedule& s, const GameMarks& m, const GameTimings& t, const RequestLog& log) {
     const incubadora::IncubadoraTimings& timings = t.incubator;
-    s.add(kCall, polls(m.drawStarted - m.incubatorShown, timings.pollPeriod));
+    // The screen starts reading as it is built, a moment before it is on top.
+    const QList<qint64> reads = log.times(kCall, kIncubator);
+    const qint64 start = reads.isEmpty() ? m.incubatorShown : reads.first();
+    s.add(kCall, polls(m.drawStarted - start, timings.pollPeriod));
     s.addEach({kNewFilter, kUninstall});
     s.add(kFilterChanges,
           ticks(m.winnerKnown - filterInstalled(log, kIncubator), timings.filterPoll));
-    const int searches = polls(m.winnerKnown - m.incubatorShown, timings.fallbackWait) + 1;
+    const int searches = polls(m.winnerKnown - start, timings.fallbackWait) + 1;
     s.add(kBlockNumber, searches);
     s.add(kLogs, searches + 2);
 }
