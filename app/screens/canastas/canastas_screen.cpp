@@ -179,4 +179,14 @@ QCoro::Task<> CanastasScreen::confirmarSalida() {
     }
 }
 
+void CanastasScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    state_->reanudarLecturas();
+}
+
+void CanastasScreen::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    state_->pausarLecturas();
+}
+
 } // namespace cascalux::canastas

@@ -46,6 +46,11 @@ public:
     // Asks "¿Quieres salir?" and keeps the screen; only "Salir" takes it off the stack.
     bool allowBack() override;
 
+protected:
+    // Covered by another screen on the stack, the screen reads nothing periodically.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void render();
     QWidget* buildHeader();

@@ -62,6 +62,21 @@ void CanastasScreenState::start() {
     startBalanceAutoRefresh();
 }
 
+void CanastasScreenState::pausarLecturas() {
+    if (std::exchange(lecturasEnPausa_, true) || !balanceTimer_) {
+        return;
+    }
+    balanceTimer_->stop();
+}
+
+void CanastasScreenState::reanudarLecturas() {
+    if (!std::exchange(lecturasEnPausa_, false) || !balanceTimer_) {
+        return;
+    }
+    balanceTimer_->start();
+    fetchBalance();
+}
+
 const std::shared_ptr<chain::ChainClient>& CanastasScreenState::ethClient() const {
     if (!ethClient_) {
         throw std::logic_error("El cliente RPC de las canastas no está listo.");

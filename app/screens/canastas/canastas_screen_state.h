@@ -36,6 +36,10 @@ public:
     // Client, contract, then the credentials with the settlement of the entries left pending,
     // the welcome preference and the balance (none awaited), then the balance refresh.
     void start();
+    // While another screen covers this one, the balance refresh stops; shown again, the balance
+    // is read at once and then periodically as before.
+    void pausarLecturas();
+    void reanudarLecturas();
 
     const CanastasArgs& args() const { return args_; }
     // Set by start(); throws when used before.
@@ -95,6 +99,7 @@ private:
     QMap<int, qint64> participantesPorCanasta_;
     std::optional<double> balanceBnb_;
     QTimer* balanceTimer_ = nullptr;
+    bool lecturasEnPausa_ = false;
     bool mostrarMensajeBienvenida_ = true;
     bool noMostrarMarcado_ = false;
     CanastasEntryFlow entryFlow_;

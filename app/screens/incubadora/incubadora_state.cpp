@@ -404,6 +404,8 @@ void IncubadoraState::registrarGanador(const QString& direccion, const BigInt& n
     ganadorRecibido_ = true;
     rebuild();
     winnerDetection_.detenerBusquedaGanador();
+    // Nothing more to learn from the node's filter: its polls would only cost requests.
+    winnerDetection_.soltarSuscripciones();
     consultarPagosDelSorteo(direccion, bloque);
     // A declaration says the basket was full even when a read shows it filling again: the
     // phases start now. During them the winner waits for their end.

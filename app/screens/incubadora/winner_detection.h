@@ -18,7 +18,7 @@ class IncubadoraState;
 // declaration for the basket after the player's entry block (a basket drawn again declares
 // other rounds' winners later). Two ways lead to it: a search of past logs, oldest blocks first,
 // that starts with the screen and repeats while no winner is known, and a live subscription
-// kept for the screen's whole life. A declaration that the subscription delivers is registered
+// kept until the winner is known. A declaration that the subscription delivers is registered
 // only once a search has answered: an earlier one, declared before the subscription began (a
 // draw followed again after the app was closed), is the player's.
 class WinnerDetection {
@@ -34,7 +34,8 @@ public:
     // Disarms the searches to come; one already on its way registers nothing once the state
     // says it is over.
     void detenerBusquedaGanador();
-    // Let go of the subscriptions (the client has already removed their filters when closed).
+    // Cancels the subscriptions, which removes their filters from the node (already done when
+    // the client was closed first).
     void soltarSuscripciones();
 
 private:

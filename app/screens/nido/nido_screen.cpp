@@ -446,4 +446,14 @@ void NidoScreen::mostrarInformacion() {
                     QStringLiteral("informacionDialog"));
 }
 
+void NidoScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    state_->reanudarLecturas();
+}
+
+void NidoScreen::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    state_->pausarLecturas();
+}
+
 } // namespace cascalux::nido

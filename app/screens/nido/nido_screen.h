@@ -60,6 +60,11 @@ public:
     QCoro::Task<bool> confirmarRetiro(WithdrawalOrder order) override;
     QCoro::Task<> mostrarRetiro(WithdrawalResult result) override;
 
+protected:
+    // Covered by another screen on the stack, the screen reads nothing periodically.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
     // A part of the page whose content is rebuilt when what it shows changes.
     struct Section {

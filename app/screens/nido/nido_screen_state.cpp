@@ -99,6 +99,28 @@ void NidoScreenState::start() {
     cargarSorteosEnCurso();
 }
 
+void NidoScreenState::pausarLecturas() {
+    if (std::exchange(lecturasEnPausa_, true)) {
+        return;
+    }
+    if (balanceTimer_) {
+        balanceTimer_->stop();
+    }
+    settlement_.pause();
+}
+
+void NidoScreenState::reanudarLecturas() {
+    if (!std::exchange(lecturasEnPausa_, false)) {
+        return;
+    }
+    // A refresh that ended for good (no wallet at a tick) stays ended.
+    if (balanceTimer_) {
+        balanceTimer_->start();
+        fetchBalance(wallet_.publicAddress);
+    }
+    settlement_.resume();
+}
+
 bool NidoScreenState::notificacionesEscritorio() const {
     return ui::notificacionesEscritorioActivas(*dependencies_.preferences);
 }

@@ -46,6 +46,10 @@ public:
     // The start of the screen: wallet load, endpoint set-up, balance refresh, endpoint list
     // load, in this order and none awaited.
     void start();
+    // While another screen covers this one, the periodic reads (balance, settlement) stop;
+    // shown again, each runs once at once and then periodically as before.
+    void pausarLecturas();
+    void reanudarLecturas();
 
     // Wallet fields (absent until loaded or generated).
     const std::optional<QString>& mnemonic() const { return wallet_.mnemonic; }
@@ -204,6 +208,7 @@ private:
                                {2, Wei("20000000000000000")},
                                {3, Wei("30000000000000000")}};
     QPointer<QTimer> balanceTimer_;
+    bool lecturasEnPausa_ = false;
     std::shared_ptr<chain::ChainClient> chainClient_;
 
     NidoEntryFlow entryFlow_;

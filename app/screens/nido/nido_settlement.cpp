@@ -26,6 +26,15 @@ void NidoSettlement::start() {
     timer_.start();
 }
 
+void NidoSettlement::pause() {
+    timer_.stop();
+}
+
+void NidoSettlement::resume() {
+    timer_.start();
+    settleNow();
+}
+
 QCoro::Task<> NidoSettlement::settleNow() {
     const std::optional<QString> address = sources_.address();
     const std::shared_ptr<chain::ChainClient> client = sources_.client();

@@ -39,6 +39,10 @@ public:
 
     // Starts the periodic settlement.
     void start();
+    // While another screen covers the nest screen, no periodic settlement.
+    void pause();
+    // Back on top: the periodic settlement again, and one settlement now.
+    void resume();
     // One settlement now, unless one is running or a payment or withdrawal is (each settles its
     // own record).
     QCoro::Task<> settleNow();

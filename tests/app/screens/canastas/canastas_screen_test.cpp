@@ -10,6 +10,7 @@
 #include "app/ui/spinner.h"
 #include "canastas_screen_harness.h"
 #include "platform/store/store_error.h"
+#include "tests/app/covered_screen.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -84,6 +85,17 @@ class CanastasScreenTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Covered by the incubator on the stack, the basket screen reads no balance; uncovered, it
+    // reads it at once and then each period again.
+    void aCoveredScreenReadsNoBalance() {
+        CanastasScreenHarness h;
+        h.dependencies.balanceRefreshPeriod = 20ms;
+        h.open();
+        QTRY_VERIFY(h.chain->balanceReads.size() >= 3);
+        checkCoveredScreenPausesItsReads(*h.stack, h.dependencies.balanceRefreshPeriod,
+                                         [&h] { return h.chain->balanceReads.size(); });
+    }
+
     // Lets the store's answers still on their way arrive, so that no read outlives the test.
     void cleanup() { QTest::qWait(300); }
 

@@ -45,7 +45,6 @@ private slots:
         IncubadoraHarness h;
         h.node->participantes = {10};
         const QString winner = QStringLiteral("0x00000000000000000000000000000000000000c3");
-        h.node->logs = {h.node->ganadorLog(3, 8, winner, 17, 60)};
         const QString pagoFallido = h.node->contract().pagoFallidoTopic();
         if (stage == Stage::PayoutQuery) {
             h.node->hold = [pagoFallido](const QJsonObject& request) {
@@ -55,8 +54,10 @@ private slots:
         int changes = 0;
         h.start();
         connect(h.state.get(), &IncubadoraState::changed, this, [&changes] { ++changes; });
-        // The winner filter is installed and polled.
+        // The winner filter is installed and polled; then the searches find the winner (and the
+        // filter goes).
         QTRY_VERIFY_WITH_TIMEOUT(h.node->filterPolls > 0, 10000);
+        h.node->logs = {h.node->ganadorLog(3, 8, winner, 17, 60)};
         switch (stage) {
         case Stage::Phase:
             QTRY_VERIFY_WITH_TIMEOUT(h.state->faseEnviandoHuevos(), 10000);

@@ -8,6 +8,7 @@
 using namespace cascalux;
 using namespace cascalux::incubadora;
 using namespace cascalux::incubadora::testing;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -162,6 +163,35 @@ private slots:
         QCOMPARE(h.state->direccionGanador(), winner);
         // The basket reads empty, refilling: the declaration says it was full, so the phases run.
         QVERIFY(h.state->sorteoIniciado());
+    }
+
+    // Once the winner is registered, by either path, the node's filter is removed and polled
+    // no more.
+    void theWinnerEndsTheFilter_data() {
+        QTest::addColumn<bool>("byTheFilter");
+        QTest::newRow("found by the search") << false;
+        QTest::newRow("delivered by the filter") << true;
+    }
+    void theWinnerEndsTheFilter() {
+        QFETCH(bool, byTheFilter);
+        IncubadoraHarness h;
+        h.dependencies.timings.tick = 50ms;
+        h.node->participantes = {10};
+        // The first search waits until the filter is being polled.
+        h.node->hold = isGetLogs;
+        h.start();
+        QTRY_VERIFY_WITH_TIMEOUT(h.node->filterPolls >= 2 && h.node->holding == 1, 10000);
+        const chain::Log declaration = h.node->ganadorLog(3, 8, kWinner, 17, 60);
+        (byTheFilter ? h.node->filterLogs : h.node->logs) = {declaration};
+        h.node->hold = nullptr;
+        h.node->release();
+        QTRY_VERIFY_WITH_TIMEOUT(h.state->ganadorRecibido(), 10000);
+        QTRY_COMPARE(h.node->methods.count(QStringLiteral("eth_uninstallFilter")), 1);
+        const int polls = h.node->filterPolls;
+        // Many filter-poll periods (5 ms each) later, still within the phases.
+        QTest::qWait(100);
+        QVERIFY(!h.state->limpiando());
+        QCOMPARE(h.node->filterPolls, polls);
     }
 
     // The search on its way when the filter delivers a declaration decides: the declaration

@@ -5,8 +5,10 @@
 #include "app/screens/nido/nido_texts.h"
 #include "app/ui/content_column.h"
 #include "app/ui/dialog.h"
+#include "app/ui/navigation_stack.h"
 #include "app/ui/scroll_page.h"
 #include "nido_harness.h"
+#include "tests/app/covered_screen.h"
 #include "tests/app/shown_app_window.h"
 
 #include <QAbstractItemView>
@@ -24,6 +26,7 @@
 using namespace cascalux;
 using namespace cascalux::nido;
 using namespace cascalux::nido::testing;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -386,6 +389,22 @@ private slots:
 
     // The state may signal while it ends (its balance timer goes first): none of it reaches the
     // view, which is being taken down.
+    // Covered by the next screen on the stack, the nest screen reads no balance; uncovered, it
+    // reads it at once and then each period again.
+    void aCoveredScreenReadsNoBalance() {
+        NidoHarness h;
+        h.storeWallet();
+        // Long enough for the wallet to be loaded at the first tick.
+        h.dependencies.balanceRefreshPeriod = 400ms;
+        ShownAppWindow window;
+        auto* stack = new ui::NavigationStack;
+        (new QVBoxLayout(&window))->addWidget(stack);
+        stack->push(new NidoScreen(h.dependencies, nullptr));
+        QTRY_VERIFY(h.chain->balanceReads.size() >= 3);
+        checkCoveredScreenPausesItsReads(*stack, h.dependencies.balanceRefreshPeriod,
+                                         [&h] { return h.chain->balanceReads.size(); });
+    }
+
     void theEndOfTheScreenRendersNothing() {
         ScreenHarness h;
         NidoScreen& screen = h.open();
