@@ -40,6 +40,13 @@ void changes() {
     QTest::newRow("no word wrap") << Change([](QLabel& label) { label.setWordWrap(false); });
 }
 
+// The measured label answers as the plain one at every width.
+void compareHeights(const MeasuredLabel& measured, const QLabel& plain) {
+    for (int width = 40; width <= 400; width += 40) {
+        QCOMPARE(measured.heightForWidth(width), plain.heightForWidth(width));
+    }
+}
+
 } // namespace
 
 class MeasuredLabelTest : public QObject {
@@ -55,9 +62,7 @@ private slots:
         MeasuredLabel measured(kText);
         QLabel plain(kText);
         plain.setWordWrap(true);
-        for (int width = 40; width <= 400; width += 40) {
-            QCOMPARE(measured.heightForWidth(width), plain.heightForWidth(width));
-        }
+        compareHeights(measured, plain);
 
         change(measured);
         change(plain);
@@ -65,9 +70,7 @@ private slots:
         measured.ensurePolished();
         plain.ensurePolished();
 
-        for (int width = 40; width <= 400; width += 40) {
-            QCOMPARE(measured.heightForWidth(width), plain.heightForWidth(width));
-        }
+        compareHeights(measured, plain);
     }
 
     // The heights are shared by the labels of the whole run: a label answers as a plain one,
@@ -86,9 +89,7 @@ private slots:
             }
             measured.ensurePolished();
             plain.ensurePolished();
-            for (int width = 40; width <= 400; width += 40) {
-                QCOMPARE(measured.heightForWidth(width), plain.heightForWidth(width));
-            }
+            compareHeights(measured, plain);
         }
     }
 

@@ -68,6 +68,21 @@ HistorialDependencies dependenciesOn(std::shared_ptr<chain::Transport> transport
     return dependencies;
 }
 
+// Preferences whose cache holds the long history up to kLastBlock.
+std::shared_ptr<store::MemoryPreferences> cachedLongHistory() {
+    auto preferences = std::make_shared<store::MemoryPreferences>();
+    HistorialCache(preferences, kWallet, kContract, 0)
+        .write(HistorialSnapshot{kLastBlock, longHistory()});
+    return preferences;
+}
+
+// A node whose latest block is 100000, the only thing the screen asks of it past the cache.
+std::shared_ptr<chain::testing::ScriptedTransport> nodeAtLatestBlock() {
+    return std::make_shared<chain::testing::ScriptedTransport>([](const QJsonObject& request) {
+        return chain::testing::resultReply(request, QStringLiteral("0x186a0"));
+    });
+}
+
 // The block of each row the list shows, top to bottom.
 QList<quint64> shownBlocks(const QWidget& list) {
     QList<quint64> blocks;
@@ -95,13 +110,8 @@ class HistorialScreenTest : public QObject {
 
 private slots:
     void aLongHistoryShowsWholeNewestFirst() {
-        auto preferences = std::make_shared<store::MemoryPreferences>();
-        HistorialCache(preferences, kWallet, kContract, 0)
-            .write(HistorialSnapshot{kLastBlock, longHistory()});
-        auto node =
-            std::make_shared<chain::testing::ScriptedTransport>([](const QJsonObject& request) {
-                return chain::testing::resultReply(request, QStringLiteral("0x186a0"));
-            });
+        auto preferences = cachedLongHistory();
+        auto node = nodeAtLatestBlock();
         HistorialDependencies dependencies = dependenciesOn(node, preferences);
         dependencies.explorer = game::ExplorerUrls(QStringLiteral("https://bscscan.com"));
         HistorialScreen screen(kArgs, dependencies, nullptr);
@@ -168,13 +178,8 @@ private slots:
 
     // The screen goes while its list is being built: no row of it is built afterwards.
     void aClosedScreenBuildsNoMoreRows() {
-        auto preferences = std::make_shared<store::MemoryPreferences>();
-        HistorialCache(preferences, kWallet, kContract, 0)
-            .write(HistorialSnapshot{kLastBlock, longHistory()});
-        auto node =
-            std::make_shared<chain::testing::ScriptedTransport>([](const QJsonObject& request) {
-                return chain::testing::resultReply(request, QStringLiteral("0x186a0"));
-            });
+        auto preferences = cachedLongHistory();
+        auto node = nodeAtLatestBlock();
         auto screen =
             std::make_unique<HistorialScreen>(kArgs, dependenciesOn(node, preferences), nullptr);
         screen->show();
