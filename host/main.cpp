@@ -14,8 +14,6 @@ int main(int argc, char* argv[]) {
 #ifdef Q_OS_WIN
     cascalux::host::WindowsIntegration windows; // console and COM before anything else
 #endif
-    cascalux::host::AppLibraryLoad appLibrary(
-        cascalux::host::appLibraryPath(cascalux::host::programDirectory()));
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(true);
 
@@ -31,7 +29,8 @@ int main(int argc, char* argv[]) {
 #ifdef Q_OS_WIN
     windows.prepareWindow(window);
 #endif
-    const int started = cascalux::host::runAppLibrary(appLibrary, &window, arguments);
+    const int started = cascalux::host::runAppLibrary(
+        cascalux::host::appLibraryPath(QApplication::applicationDirPath()), &window, arguments);
     if (started != 0) {
         return started;
     }
