@@ -22,9 +22,11 @@ const QString kBlockNumber = QStringLiteral("eth_blockNumber");
 const QString kLogs = QStringLiteral("eth_getLogs");
 const QString kSend = QStringLiteral("eth_sendRawTransaction");
 
-// A periodic timer over a span: nothing at its start, one call per whole period.
+// A periodic timer over a span: nothing at its start, one call per whole period. Qt's timers
+// are coarse: each period may end up to 5 % early, so a span holds as many ticks as it does of
+// 95 % of the period.
 int ticks(qint64 spanMs, milliseconds period) {
-    return spanMs > 0 ? static_cast<int>(spanMs / period.count()) : 0;
+    return spanMs > 0 ? static_cast<int>(spanMs * 100 / (period.count() * 95)) : 0;
 }
 
 // A poll over a wait: one call at its start, then one per whole interval.
