@@ -1,15 +1,12 @@
-// The secure store against the real Secret Service (gnome-keyring in a D-Bus session).
+// The secure store against the platform's real one: the Secret Service (gnome-keyring in a D-Bus
+// session) on Linux, the credential manager on Windows.
 #include "platform/store/keychain_secret_backend.h"
 #include "platform/store/keychain_secure_store.h"
 #include "run_task.h"
 #include "store_test_values.h"
+#include "stored_entries.h"
 
 #include <QCoro/QCoroTask>
-#include <QDBusArgument>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusMetaType>
-#include <QDBusObjectPath>
 #include <QUuid>
 #include <QtTest>
 
@@ -25,22 +22,6 @@ QString freshKey() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-// The Secret Service items whose attributes are exactly these, as any keyring tool sees them.
-int secretServiceItemsWith(const QMap<QString, QString>& attributes) {
-    QDBusMessage search = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
-        QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("SearchItems"));
-    search << QVariant::fromValue(attributes);
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(search);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2) {
-        qWarning() << "SearchItems failed:" << reply.errorMessage();
-        return -1;
-    }
-    const auto unlocked = qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().at(0));
-    const auto locked = qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().at(1));
-    return static_cast<int>(unlocked.size() + locked.size());
-}
-
 } // namespace
 
 class KeychainSecureStoreTest : public QObject {
@@ -49,8 +30,6 @@ class KeychainSecureStoreTest : public QObject {
     KeychainSecureStore store_{testSpace};
 
 private slots:
-    void initTestCase() { qDBusRegisterMetaType<QMap<QString, QString>>(); }
-
     void absentKeyReadsAsNothing() { QCOMPARE(runTask(store_.read(freshKey())), std::nullopt); }
 
     void roundTripReplaceAndRemove_data() {
@@ -99,19 +78,36 @@ private slots:
         runTask(store_.remove(key));
     }
 
-    // On the Secret Service the entry is found by its full name and no service, the same
-    // name it has in the Windows credential store.
+    // The entry is found by its full name and no service, the same name on every platform.
     void entriesAreNamedByTheirFullNameAlone() {
         const QString key = freshKey();
         runTask(store_.write(key, QStringLiteral("named")));
-        QCOMPARE(secretServiceItemsWith({{QStringLiteral("user"), testSpace + u'/' + key},
-                                         {QStringLiteral("server"), QString()}}),
-                 1);
-        QCOMPARE(secretServiceItemsWith(
-                     {{QStringLiteral("user"), key}, {QStringLiteral("server"), testSpace}}),
-                 0);
+        QCOMPARE(storedEntriesNamed(testSpace + u'/' + key, QString()), 1);
+        QCOMPARE(storedEntriesNamed(key, testSpace), 0);
         runTask(store_.remove(key));
+        QCOMPARE(storedEntriesNamed(testSpace + u'/' + key, QString()), 0);
     }
+
+#if defined(Q_OS_WIN)
+    // A credential's blob holds at most 2560 bytes; beyond that QtKeychain would spill into
+    // attributes, which other versions cannot read back. Every part must fit the blob alone.
+    void largeValuesFitPlainCredentials() {
+        const QString key = freshKey();
+        const QString value = repeated(QStringLiteral("a🥚"), 16 * 1024);
+        runTask(store_.write(key, value));
+
+        const QList<StoredCredential> entries = credentialsStartingWith(testSpace + u'/' + key);
+        QVERIFY2(entries.size() > 10, qPrintable(QString::number(entries.size())));
+        for (const StoredCredential& entry : entries) {
+            QVERIFY2(entry.blobBytes <= 2560, qPrintable(entry.targetName));
+            QCOMPARE(entry.attributes, 0);
+        }
+        QCOMPARE(runTask(KeychainSecureStore(testSpace).read(key)), std::optional<QString>(value));
+
+        runTask(store_.remove(key));
+        QCOMPARE(credentialsStartingWith(testSpace + u'/' + key).size(), 0);
+    }
+#else
 
     // Earlier versions kept each key bare under the service named like the space.
     void movesValuesOfEarlierVersions() {
@@ -126,6 +122,7 @@ private slots:
         QCOMPARE(runTask(KeychainSecureStore(testSpace).read(key)), std::optional<QString>(phrase));
         runTask(store_.remove(key));
     }
+#endif
 };
 
 QTEST_GUILESS_MAIN(KeychainSecureStoreTest)
