@@ -89,23 +89,32 @@ private slots:
     }
 
 #if defined(Q_OS_WIN)
-    // A credential's blob holds at most 2560 bytes; beyond that QtKeychain would spill into
-    // attributes, which other versions cannot read back. Every part must fit the blob alone.
+    // A credential's blob holds at most 2560 bytes; beyond that QtKeychain would encrypt into
+    // attributes, which Wine drops and other versions may not read. Every part must fit a
+    // plain blob (the entry itself holds "*<generation>:<parts>:<SHA-256>").
     void largeValuesFitPlainCredentials() {
         const QString key = freshKey();
+        const QString name = testSpace + u'/' + key;
         const QString value = repeated(QStringLiteral("a🥚"), 16 * 1024);
         runTask(store_.write(key, value));
 
-        const QList<StoredCredential> entries = credentialsStartingWith(testSpace + u'/' + key);
-        QVERIFY2(entries.size() > 10, qPrintable(QString::number(entries.size())));
-        for (const StoredCredential& entry : entries) {
-            QVERIFY2(entry.blobBytes <= 2560, qPrintable(entry.targetName));
-            QCOMPARE(entry.attributes, 0);
+        const std::optional<StoredCredential> manifest = credentialNamed(name);
+        QVERIFY(manifest);
+        const QStringList fields = QString::fromUtf8(manifest->blob).mid(1).split(u':');
+        QCOMPARE(fields.size(), 3);
+        const int parts = fields.at(1).toInt();
+        QVERIFY2(parts > 10, qPrintable(fields.at(1)));
+        for (int index = 0; index < parts; ++index) {
+            const QString partName = QStringLiteral("%1#%2.%3").arg(name, fields.at(0)).arg(index);
+            const std::optional<StoredCredential> part = credentialNamed(partName);
+            QVERIFY2(part, qPrintable(partName));
+            QVERIFY2(part->blob.size() <= 2560, qPrintable(partName));
+            QCOMPARE(part->attributes, 0);
         }
         QCOMPARE(runTask(KeychainSecureStore(testSpace).read(key)), std::optional<QString>(value));
 
         runTask(store_.remove(key));
-        QCOMPARE(credentialsStartingWith(testSpace + u'/' + key).size(), 0);
+        QCOMPARE(storedEntriesNamed(name, QString()), 0);
     }
 #else
 

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QList>
+#include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace cascalux::store::testing {
 
@@ -14,13 +15,12 @@ int storedEntriesNamed(const QString& name, const QString& service);
 #if defined(Q_OS_WIN)
 // A Windows credential as the credential manager keeps it.
 struct StoredCredential {
-    QString targetName;
-    qsizetype blobBytes = 0;
+    QByteArray blob;
     qsizetype attributes = 0;
 };
 
-// The generic credentials whose target names start with the prefix.
-QList<StoredCredential> credentialsStartingWith(const QString& prefix);
+// The generic credential with this target name.
+std::optional<StoredCredential> credentialNamed(const QString& name);
 #endif
 
 } // namespace cascalux::store::testing

@@ -1,7 +1,7 @@
 #include "stored_entries.h"
 
-#include <windows.h>
 #include <wincred.h>
+#include <windows.h>
 
 namespace cascalux::store::testing {
 
@@ -22,21 +22,16 @@ int storedEntriesNamed(const QString& name, const QString& /*service*/) {
     return 1;
 }
 
-QList<StoredCredential> credentialsStartingWith(const QString& prefix) {
-    DWORD count = 0;
-    PCREDENTIALW* credentials = nullptr;
-    const std::wstring filter = wide(prefix + u'*');
-    QList<StoredCredential> found;
-    if (!CredEnumerateW(filter.c_str(), 0, &count, &credentials)) {
-        return found;
+std::optional<StoredCredential> credentialNamed(const QString& name) {
+    PCREDENTIALW credential = nullptr;
+    if (!CredReadW(wide(name).c_str(), CRED_TYPE_GENERIC, 0, &credential)) {
+        return std::nullopt;
     }
-    for (DWORD i = 0; i < count; ++i) {
-        const CREDENTIALW& credential = *credentials[i];
-        found.append({QString::fromWCharArray(credential.TargetName),
-                      static_cast<qsizetype>(credential.CredentialBlobSize),
-                      static_cast<qsizetype>(credential.AttributeCount)});
-    }
-    CredFree(credentials);
+    const StoredCredential found{
+        QByteArray(reinterpret_cast<const char*>(credential->CredentialBlob),
+                   static_cast<qsizetype>(credential->CredentialBlobSize)),
+        static_cast<qsizetype>(credential->AttributeCount)};
+    CredFree(credential);
     return found;
 }
 
