@@ -4,17 +4,17 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
 
 # wine_prefix PREFIX DRIVER: uses (and creates, the first time) the Wine prefix PREFIX, whose
-# windows go to DRIVER: "null" (no display at all) or "x11" (the display in $DISPLAY).
+# windows go to DRIVER, set when the prefix is created: "null" (no display at all) or "x11"
+# (the display in $DISPLAY).
 wine_prefix() {
     export WINEPREFIX="$1"
     if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
         echo "wine: creating the prefix $WINEPREFIX"
         mkdir -p "$WINEPREFIX"
         wineboot -i >/dev/null 2>&1
+        wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d "$2" /f >/dev/null 2>&1
         wineserver -w
     fi
-    wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d "$2" /f >/dev/null 2>&1
-    wineserver -w
 }
 
 # Starts one persistent Wine server and Wine's background processes (services, the desktop)

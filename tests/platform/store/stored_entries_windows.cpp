@@ -1,7 +1,8 @@
 #include "stored_entries.h"
 
-#include <wincred.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <wincred.h>
 
 namespace cascalux::store::testing {
 
